@@ -1,0 +1,29 @@
+# Two entry points: `make play` plays the game, `make test` runs every test.
+# Both install what they need first, so they work on a fresh machine.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+CMAKE_FLAGS ?=
+
+.PHONY: deps configure build play test test-unit test-asan test-window bench clean
+
+deps:
+	bash scripts/deps.sh
+
+configure: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	cmake --build $(BUILD) -j$(JOBS)
+
+play: build
+	$(BUILD)/bin/parkade
+
+test: deps
+	bash scripts/test.sh
+
+bench: build
+	bash scripts/bench.sh
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,81 @@
+// Device log sinks.
+#include "platform/engine/log.h"
+
+#include <iostream>
+
+namespace eng {
+namespace {
+struct LogState {
+  std::mutex mu;
+  std::FILE* file = nullptr;
+  bool echo = true;
+  std::vector<LogLine> lines;
+};
+LogState& S() {
+  static LogState s;
+  return s;
+}
+const char* Prefix(LogLevel l) {
+  switch (l) {
+    case LogLevel::Info: return "I";
+    case LogLevel::Warning: return "W";
+    case LogLevel::Error: return "E";
+  }
+  return "?";
+}
+}  // namespace
+
+void Log::Info(std::string_view t) { Write(LogLevel::Info, t); }
+void Log::Warning(std::string_view t) { Write(LogLevel::Warning, t); }
+void Log::Error(std::string_view t) { Write(LogLevel::Error, t); }
+
+void Log::Write(LogLevel level, std::string_view text) {
+  auto& s = S();
+  std::lock_guard<std::mutex> lk(s.mu);
+  s.lines.push_back({level, std::string(text)});
+  if (s.echo) {
+    std::fprintf(stderr, "%s/Parkade: %.*s\n", Prefix(level), int(text.size()), text.data());
+  }
+  if (s.file) {
+    std::fprintf(s.file, "%s %.*s\n", Prefix(level), int(text.size()), text.data());
+    std::fflush(s.file);
+  }
+}
+
+void Log::SetFile(const std::string& path) {
+  auto& s = S();
+  std::lock_guard<std::mutex> lk(s.mu);
+  if (s.file) std::fclose(s.file);
+  s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+}
+
+void Log::SetEcho(bool e) {
+  auto& s = S();
+  std::lock_guard<std::mutex> lk(s.mu);
+  s.echo = e;
+}
+
+std::vector<LogLine> Log::Lines() {
+  auto& s = S();
+  std::lock_guard<std::mutex> lk(s.mu);
+  return s.lines;
+}
+
+bool Log::Contains(std::string_view text) { return Count(text) > 0; }
+
+size_t Log::Count(std::string_view text) {
+  auto& s = S();
+  std::lock_guard<std::mutex> lk(s.mu);
+  size_t n = 0;
+  for (auto& l : s.lines)
+    if (l.text.find(text) != std::string::npos) ++n;
+  return n;
+}
+
+void Log::ClearCapture() {
+  auto& s = S();
+  std::lock_guard<std::mutex> lk(s.mu);
+  s.lines.clear();
+}
+
+}  // namespace eng

@@ -1,0 +1,37 @@
+// Device log: information, warning and error lines, written exactly as given to
+// stderr and to device.log in the data folder, with an in-memory capture for tests.
+#pragma once
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+class Log {
+ public:
+  static void Info(std::string_view text);
+  static void Warning(std::string_view text);
+  static void Error(std::string_view text);
+  static void Write(LogLevel level, std::string_view text);
+
+  // Opens (appending) the log file; an empty path closes it.
+  static void SetFile(const std::string& path);
+  static void SetEcho(bool toStderr);
+
+  // Capture for tests and tools.
+  static std::vector<LogLine> Lines();
+  static bool Contains(std::string_view text);
+  static size_t Count(std::string_view text);
+  static void ClearCapture();
+};
+
+}  // namespace eng

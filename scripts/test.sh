@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds everything, runs the unit and scene tests, the windowed tests under Xvfb,
+# then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+WERROR=OFF
+[ "${PARKADE_WERROR:-0}" = "1" ] && WERROR=ON
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARKADE_WERROR=$WERROR >/dev/null
+cmake --build build -j"$JOBS"
+
+# The windowed tests need an X display; xvfb-run gives them one.
+export PARKADE_XVFB=1
+xvfb-run -a -s "-screen 0 1280x720x24" ctest --test-dir build --output-on-failure -j"$JOBS"
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPARKADE_SANITIZE=ON -DPARKADE_TESTS_ONLY=ON \
+      -DPARKADE_BENCH=OFF -DPARKADE_WERROR=$WERROR >/dev/null
+cmake --build build-asan -j"$JOBS"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build-asan --output-on-failure -j"$JOBS" -L unit
