@@ -1,0 +1,49 @@
+// The running application: folders, platform profile, network reachability,
+// opened addresses, quitting and the rendering quality level.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace eng {
+
+enum class RuntimePlatform { Android, Desktop };
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+class Application {
+ public:
+  // Persistent data folder; created on first use. Defaults to
+  // $XDG_DATA_HOME/parkade (or ~/.local/share/parkade).
+  static const std::string& persistentDataPath();
+  static void setPersistentDataPath(const std::string& dir);
+  // Read-only streaming assets (built from assets/ by the build).
+  static const std::string& streamingAssetsPath();
+  static void setStreamingAssetsPath(const std::string& dir);
+  // Authored data (levels, catalogue, pictures).
+  static const std::string& assetsPath();
+  static void setAssetsPath(const std::string& dir);
+
+  static RuntimePlatform platform();
+  static void setPlatform(RuntimePlatform p);
+  static bool isAndroid() { return platform() == RuntimePlatform::Android; }
+
+  static NetworkReachability internetReachability();
+  static void setInternetReachability(NetworkReachability r);
+
+  // Records the address (log line and list); a handler (the window's store
+  // page, the emulated device) may act on it.
+  static void OpenURL(const std::string& url);
+  static const std::vector<std::string>& openedUrls();
+  static void setOpenUrlHandler(void (*fn)(const std::string&));
+
+  static void Quit();
+  static bool quitRequested();
+
+  static int qualityLevel();
+  static void setQualityLevel(int level);  // clamped to 0..5
+
+  static std::string version();
+  // Restores every setting to its start value (tests).
+  static void ResetForTests();
+};
+
+}  // namespace eng

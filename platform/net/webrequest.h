@@ -1,0 +1,64 @@
+// Web requests: asynchronous GET on libcurl's multi interface, advanced once
+// per frame by WebRequests::Poll without blocking. http, https and file://.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class WebRequest {
+ public:
+  // Starts at once; poll-driven afterwards.
+  static std::shared_ptr<WebRequest> Get(const std::string& url);
+
+  const std::string& url() const { return url_; }
+  bool isDone() const { return done_; }
+  float progress() const { return done_ ? 1.f : progress_; }
+  long responseCode() const { return code_; }
+  // Transport failure (refused, time-out, too large, too many redirects, bad file).
+  bool isNetworkError() const { return networkError_; }
+  // Status 400 and above.
+  bool isHttpError() const { return code_ >= 400; }
+  // Empty on success; otherwise a human-readable reason.
+  const std::string& error() const { return error_; }
+  const std::string& text() const { return body_; }
+  const std::vector<uint8_t>& bytes() const { return bytes_; }
+  void Abort();
+
+  ~WebRequest();
+
+  struct Impl;
+
+ private:
+  friend class WebRequests;
+  WebRequest() = default;
+  std::string url_;
+  bool done_ = false;
+  float progress_ = 0;
+  long code_ = 0;
+  bool networkError_ = false;
+  std::string error_;
+  std::string body_;
+  std::vector<uint8_t> bytes_;
+  std::unique_ptr<Impl> impl_;
+};
+
+struct WebSettings {
+  long connectTimeoutSeconds = 10;
+  long totalTimeoutSeconds = 60;
+  long maxRedirects = 5;
+  size_t maxBytes = 32u * 1024 * 1024;
+};
+
+class WebRequests {
+ public:
+  // Advances every running request; never blocks. The engine calls it once a frame.
+  static void Poll();
+  static int running();
+  static WebSettings& settings();
+  static void AbortAll();
+};
+
+}  // namespace eng
