@@ -59,6 +59,7 @@ class Component : public Object {
 
  private:
   friend class Engine;
+  friend class BuildScope;
   friend class GameObject;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;

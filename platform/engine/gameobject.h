@@ -168,12 +168,14 @@ class GameObject : public Object {
  private:
   friend class Engine;
   friend class Scene;
+  friend class SceneManager;
   friend class Transform;
   explicit GameObject(const std::string& name);
   void Attach(std::unique_ptr<Component> c);
   void VisitDown(bool includeInactive, const std::function<bool(const GameObject*)>& fn) const;
   bool VisitDownImpl(bool includeInactive, const std::function<bool(const GameObject*)>& fn) const;
   void UpdateActiveInHierarchy(bool parentActive);
+  static void MoveToScene(GameObject* go, Scene* to);
 
   std::string name_;
   std::string tag_ = "Untagged";

@@ -22,6 +22,9 @@ class Scene {
   bool isLoaded() const { return loaded_; }
   std::vector<GameObject*> GetRootGameObjects() const;
   int handle() const { return handle_; }
+  bool unloading() const { return unloading_; }
+  // Every object of the scene, roots and children, in creation order.
+  const std::vector<std::unique_ptr<GameObject>>& allObjects() const { return objects_; }
 
  private:
   friend class Engine;

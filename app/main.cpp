@@ -1,0 +1,90 @@
+// parkade: the game. Windowed by default; --headless runs the same scenes on
+// the null backends with a virtual clock for tests and scripts.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "app/options.h"
+#include "app/scenes.h"
+#include "platform/engine/application.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/report.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/time.h"
+
+namespace {
+
+int StartSceneIndex(const app::Options& o) {
+  if (o.startScene.empty()) return 0;
+  char* end = nullptr;
+  long n = std::strtol(o.startScene.c_str(), &end, 10);
+  if (end && *end == '\0') return int(n);
+  return eng::SceneManager::BuildIndexOf(o.startScene);
+}
+
+void PrintSummary() {
+  nlohmann::json j;
+  eng::Scene* s = eng::SceneManager::GetActiveScene();
+  j["scene"] = s ? s->name() : "";
+  j["frames"] = eng::Time::frameCount();
+  j["game_time"] = eng::Time::time();
+  j["levels"] = nlohmann::json::array();
+  for (auto& r : eng::SessionReport::runs())
+    j["levels"].push_back({{"level", r.level}, {"result", r.result}, {"game_time", r.gameTime}});
+  std::cout << j.dump() << std::endl;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto parsed = app::ParseOptions(argc, argv, error);
+  if (!parsed) {
+    std::fprintf(stderr, "parkade: %s\n%s", error.c_str(), app::HelpText().c_str());
+    return 2;
+  }
+  app::Options opts = *parsed;
+  if (opts.help) {
+    std::cout << app::HelpText();
+    return 0;
+  }
+  app::SetCurrent(opts);
+
+  if (!opts.dataDir.empty()) eng::Application::setPersistentDataPath(opts.dataDir);
+  if (!opts.assetsDir.empty()) eng::Application::setAssetsPath(opts.assetsDir);
+  eng::Application::setPlatform(opts.platform == "desktop" ? eng::RuntimePlatform::Desktop
+                                                           : eng::RuntimePlatform::Android);
+  eng::Application::setInternetReachability(
+      opts.network == "none"      ? eng::NetworkReachability::NotReachable
+      : opts.network == "carrier" ? eng::NetworkReachability::ReachableViaCarrierDataNetwork
+                                  : eng::NetworkReachability::ReachableViaLocalAreaNetwork);
+  eng::Log::SetFile((std::filesystem::path(eng::Application::persistentDataPath()) / "device.log").string());
+
+  eng::EngineOptions eo;
+  eo.headless = opts.headless;
+  eo.wallClock = !opts.headless;
+  eng::Engine engine(eo);
+  if (!opts.headless) eng::Time::setTargetFrameRate(60);
+
+  app::RegisterScenes();
+  int start = StartSceneIndex(opts);
+  if (!eng::SceneManager::Exists(start)) {
+    std::fprintf(stderr, "parkade: no scene '%s'\n", opts.startScene.c_str());
+    return 2;
+  }
+  eng::SceneManager::LoadScene(start);
+
+  // A load asked for before the first frame happens at that frame's end;
+  // step once so the first scene is there from frame 1 on.
+  while (!engine.quitRequested()) {
+    if (opts.frames >= 0 && eng::Time::frameCount() >= uint64_t(opts.frames)) break;
+    if (opts.seconds >= 0 && eng::Time::unscaledTime() >= opts.seconds - 1e-9) break;
+    if (opts.headless && opts.frames < 0 && opts.seconds < 0 && eng::Time::frameCount() >= 100000) break;
+    engine.Step();
+  }
+  if (opts.summary) PrintSummary();
+  engine.UnloadEverything();
+  return 0;
+}

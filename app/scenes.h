@@ -1,0 +1,6 @@
+// Registers every scene builder and template of the game.
+#pragma once
+
+namespace app {
+void RegisterScenes();
+}

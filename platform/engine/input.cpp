@@ -1,0 +1,164 @@
+// Input state fed by the window (or by scripts), read by the game.
+#include "platform/engine/input.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "platform/engine/component.h"
+#include "platform/engine/gameobject.h"
+#include "platform/engine/log.h"
+
+namespace eng {
+namespace {
+constexpr int kKeys = int(Key::Count);
+constexpr int kButtons = 3;
+struct InputState {
+  std::array<bool, kKeys> cur{}, prev{}, downEdge{}, upEdge{};
+  std::array<bool, kButtons> mcur{}, mprev{}, mdownEdge{}, mupEdge{};
+  Vec2 mouse{0, 0};
+  std::vector<Touch> touches;
+  std::map<std::string, float> axes;
+  Vec3 accel{0, 0, -1};
+};
+InputState& I() {
+  static InputState s;
+  return s;
+}
+
+struct Scripted {
+  uint64_t frame;
+  std::function<void()> fn;
+};
+std::vector<Scripted>& Queue() {
+  static std::vector<Scripted> q;
+  return q;
+}
+}  // namespace
+
+bool Input::GetKey(Key k) { return I().cur[int(k)]; }
+bool Input::GetKeyDown(Key k) { return I().downEdge[int(k)]; }
+bool Input::GetKeyUp(Key k) { return I().upEdge[int(k)]; }
+bool Input::GetMouseButton(int b) { return b >= 0 && b < kButtons && I().mcur[b]; }
+bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < kButtons && I().mdownEdge[b]; }
+bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kButtons && I().mupEdge[b]; }
+Vec2 Input::mousePosition() { return I().mouse; }
+const std::vector<Touch>& Input::touches() { return I().touches; }
+
+float Input::GetAxis(const std::string& name) {
+  auto& s = I();
+  float v = 0;
+  if (name == "Horizontal") {
+    v = float(s.cur[int(Key::Right)] || s.cur[int(Key::D)]) - float(s.cur[int(Key::Left)] || s.cur[int(Key::A)]);
+  } else if (name == "Vertical") {
+    v = float(s.cur[int(Key::Up)] || s.cur[int(Key::W)]) - float(s.cur[int(Key::Down)] || s.cur[int(Key::S)]);
+  }
+  auto it = s.axes.find(name);
+  if (it != s.axes.end() && std::fabs(it->second) > std::fabs(v)) v = it->second;
+  return std::clamp(v, -1.f, 1.f);
+}
+
+Vec3 Input::acceleration() { return I().accel; }
+
+void Input::BeginFrame() {
+  auto& s = I();
+  // Edges are what changed since the previous frame's reading.
+  for (int i = 0; i < kKeys; ++i) {
+    s.downEdge[i] = s.cur[i] && !s.prev[i];
+    s.upEdge[i] = !s.cur[i] && s.prev[i];
+    s.prev[i] = s.cur[i];
+  }
+  for (int i = 0; i < kButtons; ++i) {
+    s.mdownEdge[i] = s.mcur[i] && !s.mprev[i];
+    s.mupEdge[i] = !s.mcur[i] && s.mprev[i];
+    s.mprev[i] = s.mcur[i];
+  }
+}
+
+void Input::SetKey(Key k, bool down) {
+  auto& s = I();
+  int i = int(k);
+  if (i <= 0 || i >= kKeys) return;
+  // A press and release inside one frame still shows as a press.
+  if (down && !s.cur[i]) s.downEdge[i] = true;
+  if (!down && s.cur[i]) s.upEdge[i] = true;
+  s.cur[i] = down;
+  s.prev[i] = down;
+}
+
+void Input::SetMouse(Vec2 pos, int b, bool down) {
+  auto& s = I();
+  s.mouse = pos;
+  if (b < 0 || b >= kButtons) return;
+  if (down && !s.mcur[b]) s.mdownEdge[b] = true;
+  if (!down && s.mcur[b]) s.mupEdge[b] = true;
+  s.mcur[b] = down;
+  s.mprev[b] = down;
+}
+
+void Input::MoveMouse(Vec2 pos) { I().mouse = pos; }
+void Input::SetTouches(std::vector<Touch> t) { I().touches = std::move(t); }
+void Input::SetControllerAxis(const std::string& name, float v) { I().axes[name] = v; }
+void Input::SetAcceleration(Vec3 a) { I().accel = a; }
+void Input::Reset() { I() = InputState{}; }
+
+// ---- scripted ----
+
+void ScriptedInput::PressAt(uint64_t f, const std::string& path) {
+  Queue().push_back({f, [path] { Press(path); }});
+}
+void ScriptedInput::SetValueAt(uint64_t f, const std::string& path, float v) {
+  Queue().push_back({f, [path, v] { SetValue(path, v); }});
+}
+void ScriptedInput::KeyAt(uint64_t f, Key k, bool down) {
+  Queue().push_back({f, [k, down] { Input::SetKey(k, down); }});
+}
+void ScriptedInput::CallAt(uint64_t f, std::function<void()> fn) { Queue().push_back({f, std::move(fn)}); }
+
+namespace {
+IScriptable* FindScriptable(const std::string& path, GameObject** goOut) {
+  GameObject* go = GameObject::Find(path);
+  if (goOut) *goOut = go;
+  if (!go) return nullptr;
+  for (auto& c : go->components())
+    if (auto* s = dynamic_cast<IScriptable*>(c.get())) return s;
+  return nullptr;
+}
+}  // namespace
+
+bool ScriptedInput::Press(const std::string& path) {
+  GameObject* go = nullptr;
+  IScriptable* s = FindScriptable(path, &go);
+  if (!go) {
+    Log::Warning("ScriptedInput: no active object at '" + path + "'");
+    return false;
+  }
+  if (!s || !s->ScriptClick()) {
+    Log::Warning("ScriptedInput: '" + path + "' can't be pressed");
+    return false;
+  }
+  return true;
+}
+
+bool ScriptedInput::SetValue(const std::string& path, float v) {
+  GameObject* go = nullptr;
+  IScriptable* s = FindScriptable(path, &go);
+  if (!s || !s->ScriptSetValue(v)) {
+    Log::Warning("ScriptedInput: can't set a value on '" + path + "'");
+    return false;
+  }
+  return true;
+}
+
+void ScriptedInput::RunDue(uint64_t frame) {
+  auto& q = Queue();
+  std::vector<std::function<void()>> due;
+  for (auto& e : q)
+    if (e.frame <= frame) due.push_back(std::move(e.fn));
+  std::erase_if(q, [frame](const Scripted& e) { return e.frame <= frame; });
+  for (auto& f : due) f();
+}
+
+void ScriptedInput::Clear() { Queue().clear(); }
+
+}  // namespace eng

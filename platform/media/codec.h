@@ -1,0 +1,31 @@
+// PNG and JPEG codecs on libpng and libjpeg; bad bytes give an error text,
+// never a crash.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace media {
+
+struct DecodedImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // rows from the top
+};
+
+enum class ImageFormat { Unknown, Png, Jpeg };
+ImageFormat SniffFormat(const uint8_t* data, size_t size);
+
+// Pictures larger than this many pixels on a side are refused.
+constexpr int kMaxImageSide = 16384;
+
+bool DecodeImage(const uint8_t* data, size_t size, DecodedImage& out, std::string* error = nullptr);
+bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string* error = nullptr);
+bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::string* error = nullptr);
+
+// RGBA8 rows from the top; empty on failure.
+std::vector<uint8_t> EncodePng(int width, int height, const uint8_t* rgba);
+bool WritePngFile(const std::string& path, int width, int height, const uint8_t* rgba);
+
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out);
+
+}  // namespace media
