@@ -1,0 +1,31 @@
+// Surface looks: a colour, an optional texture with tiling, transparency,
+// and whether light and shadows apply.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/engine/math.h"
+#include "platform/media/texture.h"
+
+namespace render {
+
+enum class RenderQueue { Opaque, Transparent };
+
+class Material {
+ public:
+  static std::shared_ptr<Material> Create(eng::Color color, std::shared_ptr<media::Texture> texture = nullptr);
+  std::string name;
+  eng::Color color = eng::Color::White();
+  std::shared_ptr<media::Texture> mainTexture;
+  eng::Vec2 textureScale{1, 1};
+  eng::Vec2 textureOffset{0, 0};
+  bool transparent = false;  // blended and drawn after the opaque ones
+  bool unlit = false;
+  bool doubleSided = false;
+  eng::Color emission = eng::Color::Black();
+  RenderQueue queue() const {
+    return (transparent || color.a < 1.f) ? RenderQueue::Transparent : RenderQueue::Opaque;
+  }
+};
+
+}  // namespace render
