@@ -1,0 +1,28 @@
+// Device facilities of the configuration layer over the emulated Android
+// bridge and the analytics clients.
+#include "adsdk/AdSdkPlatform.h"
+
+#include "platform/analytics/paired_event.h"
+#include "platform/android/bridge.h"
+#include "platform/android/device.h"
+#include "platform/engine/application.h"
+
+namespace adsdk_platform {
+
+bool IsAndroid() { return eng::Application::isAndroid(); }
+
+bool IsPackageInstalled(const std::string& packageId) {
+  try {
+    android::JavaClass player(android::Device::playerActivityClass());
+    android::JavaObject activity = player.GetStatic<android::JavaObject>("currentActivity");
+    android::JavaObject manager = activity.Call<android::JavaObject>("getPackageManager");
+    manager.Call<android::JavaObject>("getPackageInfo", packageId, 0);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void RecordAdEvent(const std::string& name) { analytics::LogPairedEvent(name); }
+
+}  // namespace adsdk_platform
