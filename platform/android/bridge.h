@@ -158,20 +158,28 @@ class JavaClass {
 
   template <class R = void, class... A>
   R CallStatic(const std::string& method, A&&... args) const {
+    CheckLive();
     JavaArgs a{JavaValueBox(std::forward<A>(args)).v...};
     JavaValue r = JavaVM::CallStatic(name_, method, a);
     if constexpr (!std::is_void_v<R>) return FromJava<R>(r);
   }
   template <class R>
   R GetStatic(const std::string& field) const {
+    CheckLive();
     return FromJava<R>(JavaVM::GetStatic(name_, field));
   }
-  void SetStatic(const std::string& field, const JavaValueBox& v) const { JavaVM::SetStatic(name_, field, v.v); }
+  void SetStatic(const std::string& field, const JavaValueBox& v) const {
+    CheckLive();
+    JavaVM::SetStatic(name_, field, v.v);
+  }
 
   // The bridge's release of the class reference; later calls throw.
   void Dispose() { disposed_ = true; }
 
  private:
+  void CheckLive() const {
+    if (disposed_) throw JavaException("java.lang.IllegalStateException", "class reference released: " + name_);
+  }
   std::string name_;
   bool disposed_ = false;
 };

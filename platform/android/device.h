@@ -1,7 +1,6 @@
 // The emulated Android phone the game runs on: its package name, the
 // installed packages (from --installed-apps), the player activity with its
-// package manager, and store addresses opened on it. Booting defines the
-// device's Java classes on the bridge.
+// package manager. Booting defines the device's Java classes on the bridge.
 //
 // Java side (class names from the build settings where the app chooses them):
 //   <player activity class>.currentActivity           static field, the activity
@@ -10,7 +9,8 @@
 //   packageManager.getPackageInfo(String, int flags)  android.content.pm.PackageInfo
 //       (field "packageName"), or throws
 //       android.content.pm.PackageManager$NameNotFoundException
-//   packageManager.getInstalledPackages(int flags)    count of installed packages (int)
+// The bridge exists only on the android platform profile: on desktop every
+// class lookup throws java.lang.UnsupportedOperationException.
 #pragma once
 #include <string>
 #include <vector>
@@ -36,11 +36,6 @@ class Device {
   static bool isInstalled(const std::string& packageId);
 
   static JavaObject currentActivity();
-
-  // Store addresses ("market://...") handed to the platform while on the
-  // device; also passed to eng::Application::OpenURL by the caller.
-  static void RecordStoreOpen(const std::string& url);
-  static const std::vector<std::string>& storeOpens();
 
   // Restores the device to a fresh boot with no installed packages and
   // clears the bridge (tests).
