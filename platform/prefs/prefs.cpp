@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <thread>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -44,21 +46,92 @@ const char* kSchema =
     " type INTEGER NOT NULL,"
     " value) WITHOUT ROWID";
 
-// Errors that mean the file itself is bad; anything else (busy, out of
-// memory, a full disk) must never make us throw the player's file away.
-bool IsDamage(int rc) {
+// Failures that say nothing about the file: another process holds it, memory
+// or disk space ran out, a read failed. The file is kept and used again
+// later. Anything else (not a database, malformed, not our table, cannot be
+// opened) means the file is unusable; it is moved aside, never deleted.
+bool IsTransient(int rc) {
   switch (rc & 0xff) {
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_FORMAT:
-    case SQLITE_READONLY:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_INTERRUPT:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
       return true;
     default:
       return false;
   }
 }
+bool IsDamage(int rc) { return rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW && !IsTransient(rc); }
+
+// Copies committed log pages into the store file and syncs it, on its own
+// thread and connection, a moment after commits (so a burst shares one sync).
+class Checkpointer {
+ public:
+  ~Checkpointer() { Stop(); }
+
+  void Start(const std::string& path) {
+    Stop();
+    stop_ = pending_ = urgent_ = false;
+    thread_ = std::thread([this, path] { Run(path); });
+  }
+
+  void Stop() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lk(mu_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+
+  void Kick(bool now = false) {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lk(mu_);
+      pending_ = true;
+      urgent_ |= now;
+    }
+    cv_.notify_all();
+  }
+
+ private:
+  void Run(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+      Log::Warning("PlayerPrefs: checkpoints of " + path + " run at close only: " + sqlite3_errmsg(db));
+      sqlite3_close_v2(db);
+      db = nullptr;
+    }
+    if (db) {
+      sqlite3_busy_timeout(db, 1000);
+      // A connection sees the log only once it has read the file.
+      sqlite3_exec(db, "PRAGMA journal_size_limit=1048576; SELECT count(*) FROM sqlite_schema", nullptr, nullptr,
+                   nullptr);
+    }
+    std::unique_lock<std::mutex> lk(mu_);
+    for (;;) {
+      cv_.wait(lk, [&] { return pending_ || stop_; });
+      if (stop_) break;
+      if (!urgent_) cv_.wait_for(lk, std::chrono::milliseconds(50), [&] { return stop_ || urgent_; });
+      if (stop_) break;
+      pending_ = urgent_ = false;
+      lk.unlock();
+      // Passive: never holds up the main connection's writes.
+      if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lk.lock();
+    }
+    lk.unlock();
+    if (db) sqlite3_close_v2(db);
+  }
+
+  std::thread thread_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool stop_ = false, pending_ = false, urgent_ = false;
+};
 
 class Store {
  public:
@@ -90,21 +163,38 @@ class Store {
     if (!IsDamage(rc)) {
       // Locked by another process or a transient failure: keep the file and
       // run from memory; writes are retried by Save().
-      Log::Error("PlayerPrefs: cannot open " + path_ + ": " + why + "; values are kept in memory until Save succeeds");
+      Log::Error("PlayerPrefs: cannot open " + path_ + ": " + why + "; new values are kept in memory until Save succeeds");
       CloseDb();
+      return;
+    }
+    ReplaceDamaged(why, "is unreadable", true);
+  }
+
+  // Moves a bad file aside and starts a fresh one holding whatever could still
+  // be read from it. When the file cannot be moved it is left untouched and
+  // the store runs from memory.
+  void ReplaceDamaged(const std::string& why, const char* state, bool salvage) {
+    CloseDb();
+    if (salvage)
+      for (auto& [k, v] : Salvage()) cache_.try_emplace(k, std::move(v));
+    std::string aside;
+    if (!MoveAside(&aside)) {
+      Log::Error("PlayerPrefs: store " + path_ + " " + state + " (" + why +
+                 ") and cannot be moved aside; values are kept in memory only");
       unsavedAll_ = true;
       return;
     }
-    std::string aside = MoveAside();
-    Log::Error("PlayerPrefs: store " + path_ + " is unreadable (" + why + "); moved aside to " +
-               (aside.empty() ? std::string("<removed>") : aside) + " and started a fresh store");
-    cache_.clear();
-    rc = TryOpen(&why);
-    if (rc != SQLITE_OK) {
-      Log::Error("PlayerPrefs: cannot create " + path_ + ": " + why + "; values are kept in memory only");
+    std::string how = cache_.empty() ? "started a fresh store"
+                                     : "started a fresh store with " + std::to_string(cache_.size()) + " values recovered";
+    Log::Error("PlayerPrefs: store " + path_ + " " + state + " (" + why + "); moved aside to " +
+               (aside.empty() ? std::string("<nothing to move>") : aside) + " and " + how);
+    std::string err;
+    if (TryOpen(&err) != SQLITE_OK) {
+      Log::Error("PlayerPrefs: cannot create " + path_ + ": " + err + "; values are kept in memory only");
       CloseDb();
-      unsavedAll_ = true;
     }
+    unsavedAll_ = !cache_.empty() || !db_;
+    if (db_) FlushUnsaved();
   }
 
   void Close() {
@@ -149,10 +239,16 @@ class Store {
       unsavedAll_ = true;
       return;
     }
-    if (Step(delAll_, "DeleteAll") != SQLITE_DONE) unsavedAll_ = true;
+    int rc = Step(delAll_, "DeleteAll");
+    if (rc == SQLITE_DONE) return;
+    unsavedAll_ = true;
+    if (IsDamage(rc)) Recover(rc);
   }
 
-  void Save() { FlushUnsaved(); }
+  void Save() {
+    FlushUnsaved();
+    checkpointer_.Kick(true);
+  }
 
   void BeginBatch() {
     if (batchDepth_++ > 0 || !db_) return;
@@ -191,9 +287,15 @@ class Store {
     // A garbage file fails on the first read of its header, i.e. here.
     rc = ExecChecked("PRAGMA journal_mode=WAL", why);
     if (rc != SQLITE_OK) return rc;
-    // WAL + FULL: each commit is synced to the log file before it returns, so
-    // the value survives a killed process and a power cut alike.
-    rc = ExecChecked("PRAGMA synchronous=FULL", why);
+    // WAL + NORMAL: a commit is in the log file (the OS's cache of it) when it
+    // returns, which a killed process cannot take back. Syncing to the disk is
+    // the checkpointer's job, off the main thread, shortly after each commit;
+    // so a set costs tens of microseconds instead of a sync, and a power cut
+    // can only lose the last fraction of a second.
+    rc = ExecChecked("PRAGMA synchronous=NORMAL", why);
+    if (rc != SQLITE_OK) return rc;
+    // Keeps the log from staying at the size of the largest burst of sets.
+    rc = ExecChecked("PRAGMA journal_size_limit=1048576", why);
     if (rc != SQLITE_OK) return rc;
     rc = ExecChecked(kSchema, why);
     if (rc != SQLITE_OK) return rc;
@@ -204,6 +306,14 @@ class Store {
     rc = Load(why);
     if (rc != SQLITE_OK) return rc;
     sqlite3_busy_timeout(db_, 100);
+    // Replaces the automatic checkpoint, which would run inside a set.
+    sqlite3_wal_hook(db_, &Store::OnCommit, this);
+    checkpointer_.Start(path_);
+    return SQLITE_OK;
+  }
+
+  static int OnCommit(void* self, sqlite3*, const char*, int pages) {
+    if (pages > 0) static_cast<Store*>(self)->checkpointer_.Kick();
     return SQLITE_OK;
   }
 
@@ -260,10 +370,14 @@ class Store {
 
   int Load(std::string* why) {
     size_t skipped = 0;
-    int rc = ReadRows(db_, cache_, &skipped);
-    if (rc != SQLITE_DONE) {
-      cache_.clear();
-      return Fail(rc, why);
+    Cache loaded;
+    int rc = ReadRows(db_, loaded, &skipped);
+    if (rc != SQLITE_DONE) return Fail(rc, why);
+    // Normally the cache is empty here. After a failed open it holds the
+    // values set since, which are newer than the file's.
+    if (!unsavedAll_) {
+      for (auto& [k, v] : loaded)
+        if (!unsaved_.count(k)) cache_.insert_or_assign(k, std::move(v));
     }
     if (skipped)
       Log::Warning("PlayerPrefs: ignored " + std::to_string(skipped) + " unreadable entries in " + path_);
@@ -326,6 +440,7 @@ class Store {
   }
 
   void CloseDb() {
+    checkpointer_.Stop();
     for (sqlite3_stmt** st : {&upsert_, &del_, &delAll_}) {
       if (*st) sqlite3_finalize(*st);
       *st = nullptr;
@@ -335,52 +450,38 @@ class Store {
     inTxn_ = false;
   }
 
-  // Renames the file (and its log) out of the way; returns the new name, or
-  // "" when it had to be removed instead.
-  std::string MoveAside() {
+  // Renames the file (and its log) out of the way. False when a file is there
+  // but cannot be renamed; *aside is "" when there was nothing to move.
+  bool MoveAside(std::string* aside) {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     gmtime_r(&now, &tm);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     std::string base = path_ + ".corrupt-" + stamp;
-    std::string aside = base;
+    std::string name = base;
     std::error_code ec;
-    for (int n = 1; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
-      aside = base + "-" + std::to_string(n);
+    for (int n = 1; fs::exists(fs::symlink_status(name, ec)) || fs::exists(name + "-wal", ec); ++n)
+      name = base + "-" + std::to_string(n);
 
-    std::string moved;
+    aside->clear();
     if (fs::exists(fs::symlink_status(path_, ec))) {
-      fs::rename(path_, aside, ec);
-      if (ec) {
-        fs::remove_all(path_, ec);
-      } else {
-        moved = aside;
-      }
+      fs::rename(path_, name, ec);
+      if (ec) return false;
+      *aside = name;
     }
     if (fs::exists(path_ + "-wal", ec)) {
-      fs::rename(path_ + "-wal", aside + "-wal", ec);
+      fs::rename(path_ + "-wal", name + "-wal", ec);
+      // A log left behind would be replayed into the fresh file.
       if (ec) fs::remove(path_ + "-wal", ec);
     }
     fs::remove(path_ + "-shm", ec);
-    return moved;
+    return true;
   }
 
-  // The file went bad while running: start a fresh one and write the cache,
-  // which holds every value, into it.
-  void Recover(int rc) {
-    std::string why = sqlite3_errstr(rc);
-    CloseDb();
-    std::string aside = MoveAside();
-    Log::Error("PlayerPrefs: store " + path_ + " is damaged (" + why + "); moved aside to " +
-               (aside.empty() ? std::string("<removed>") : aside) + " and rewrote it from memory");
-    if (TryOpen(&why) != SQLITE_OK) {
-      Log::Error("PlayerPrefs: cannot create " + path_ + ": " + why + "; values are kept in memory only");
-      CloseDb();
-    }
-    unsavedAll_ = true;
-    if (db_) FlushUnsaved();
-  }
+  // The file went bad while running: the cache holds every value, so a fresh
+  // file is written from it.
+  void Recover(int rc) { ReplaceDamaged(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc), "is damaged", false); }
 
   int Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
 
@@ -440,7 +541,6 @@ class Store {
       if (!opened_ || path_.empty()) return;
       std::string why;
       if (TryOpen(&why) != SQLITE_OK) return;  // still unavailable; keep waiting
-      unsavedAll_ = true;
     }
     if (inTxn_) return;  // the batch's commit will come back here
     if (Exec("BEGIN IMMEDIATE") != SQLITE_OK) return;
@@ -463,6 +563,7 @@ class Store {
     Exec("ROLLBACK");
   }
 
+  Checkpointer checkpointer_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* del_ = nullptr;
