@@ -122,6 +122,7 @@ class AudioSource : public eng::Component {
   void Pause();
   void UnPause();
   bool isPlaying() const { return playing_ && !paused_; }
+  bool isPaused() const { return playing_ && paused_; }
   float time() const { return time_; }  // seconds into the clip
   // Linear gain after mute, groups and the listener.
   float effectiveGain() const;

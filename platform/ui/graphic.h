@@ -92,6 +92,9 @@ class Text : public Graphic {
 
   bool visible() const override { return !text.empty() && Graphic::visible(); }
   void Build(Mesh2D& out) const override;
+  // Geometry at a screen scale (pixels per unit); with rasterize the glyphs
+  // are drawn into a cached texture, else each line is a plain block.
+  void BuildText(Mesh2D& out, float pixelScale, bool rasterize) const;
   // Lines after wrapping at the element's width (measured with the font, or
   // estimated when no font can be opened).
   std::vector<std::string> WrappedLines() const;

@@ -1,0 +1,212 @@
+// The audio backends: SDL2_mixer channels mirroring the sources' state, or
+// nothing but the state (headless, CI, no device).
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "platform/audio/audio.h"
+#include "platform/engine/log.h"
+#include "platform/engine/time.h"
+
+namespace audio {
+
+extern void (*g_releaseClipData)(void*);
+
+namespace {
+constexpr int kChannels = 48;
+
+struct ChunkData {
+  Mix_Chunk chunk{};
+  std::vector<uint8_t> buf;
+};
+void ReleaseChunk(void* p) { delete static_cast<ChunkData*>(p); }
+
+struct Device {
+  bool open = false;
+  int freq = 44100;
+  Uint16 format = AUDIO_S16SYS;
+  int channels = 2;
+  // Which source (or one-shot) owns each channel.
+  std::vector<const void*> owner = std::vector<const void*>(kChannels, nullptr);
+};
+Device g_dev;
+
+Mix_Chunk* ChunkFor(const AudioClip& c) {
+  if (c.backendData) return &static_cast<ChunkData*>(c.backendData)->chunk;
+  if (c.samples().empty()) return nullptr;
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, Uint8(c.channels()), c.frequency(), g_dev.format,
+                        Uint8(g_dev.channels), g_dev.freq) < 0)
+    return nullptr;
+  auto* d = new ChunkData();
+  size_t len = c.samples().size() * 2;
+  d->buf.resize(len * size_t(std::max(1, cvt.len_mult)));
+  std::memcpy(d->buf.data(), c.samples().data(), len);
+  if (cvt.needed) {
+    cvt.len = int(len);
+    cvt.buf = d->buf.data();
+    if (SDL_ConvertAudio(&cvt) < 0) {
+      delete d;
+      return nullptr;
+    }
+    d->buf.resize(size_t(cvt.len_cvt));
+  }
+  d->chunk.allocated = 0;
+  d->chunk.abuf = d->buf.data();
+  d->chunk.alen = Uint32(d->buf.size());
+  d->chunk.volume = MIX_MAX_VOLUME;
+  c.backendData = d;
+  return &d->chunk;
+}
+
+int FreeChannel() {
+  for (int i = 0; i < kChannels; ++i)
+    if (!g_dev.owner[size_t(i)] && !Mix_Playing(i)) return i;
+  return -1;
+}
+
+void Release(int& ch, const void* who) {
+  if (ch >= 0 && ch < kChannels && g_dev.owner[size_t(ch)] == who) {
+    Mix_HaltChannel(ch);
+    g_dev.owner[size_t(ch)] = nullptr;
+  }
+  ch = -1;
+}
+
+int Volume(float gain) { return std::clamp(int(std::lround(gain * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME); }
+
+struct SourceShadow {
+  uint64_t serial = 0;
+  bool paused = false;
+};
+std::map<const AudioSource*, SourceShadow>& Shadows() {
+  static std::map<const AudioSource*, SourceShadow> m;
+  return m;
+}
+}  // namespace
+
+AudioSystem::AudioSystem(bool real) {
+  order = 50;
+  g_releaseClipData = ReleaseChunk;
+  if (!real) return;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    eng::Log::Warning(std::string("Audio: no audio device (") + SDL_GetError() + "); sound is off");
+    return;
+  }
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    eng::Log::Warning(std::string("Audio: cannot open the mixer (") + Mix_GetError() + "); sound is off");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  Mix_QuerySpec(&g_dev.freq, &g_dev.format, &g_dev.channels);
+  Mix_AllocateChannels(kChannels);
+  g_dev.open = true;
+  real_ = true;
+}
+
+AudioSystem::~AudioSystem() {
+  if (real_) {
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_dev = Device{};
+  }
+  Shadows().clear();
+}
+
+void AudioSystem::PostFrame() {
+  float dt = eng::Time::unscaledDeltaTime();
+  const bool paused = AudioListener::pause();
+  if (real_) {
+    static bool wasPaused = false;
+    if (paused != wasPaused) {
+      if (paused) Mix_Pause(-1);
+      else Mix_Resume(-1);
+      wasPaused = paused;
+    }
+  }
+  auto& shadows = Shadows();
+  // Sources that went away leave their channels.
+  if (real_)
+    for (int i = 0; i < kChannels; ++i) {
+      const void* o = g_dev.owner[size_t(i)];
+      if (!o) continue;
+      bool alive = false;
+      for (auto* s : ActiveSources()) {
+        if (s == o) alive = true;
+        for (auto& os : s->oneShots())
+          if (&os == o || os.channel == i) alive = true;
+      }
+      if (!alive) {
+        Mix_HaltChannel(i);
+        g_dev.owner[size_t(i)] = nullptr;
+      }
+    }
+  std::erase_if(shadows, [](auto& kv) {
+    return std::find(ActiveSources().begin(), ActiveSources().end(), kv.first) == ActiveSources().end();
+  });
+
+  for (AudioSource* s : ActiveSources()) {
+    auto& sh = shadows[s];
+    if (real_) {
+      if (sh.serial != s->startSerial) {
+        Release(s->channel, s);
+        sh.serial = s->startSerial;
+        if (s->isPlaying() && s->clip)
+          if (Mix_Chunk* ch = ChunkFor(*s->clip)) {
+            int c = FreeChannel();
+            if (c >= 0 && Mix_PlayChannel(c, ch, s->loop ? -1 : 0) >= 0) {
+              s->channel = c;
+              g_dev.owner[size_t(c)] = s;
+            }
+          }
+      }
+      if (s->channel >= 0) {
+        bool pausedNow = s->isPaused();
+        if (!s->isPlaying() && !pausedNow) Release(s->channel, s);
+        else {
+          if (pausedNow != sh.paused) {
+            if (pausedNow) Mix_Pause(s->channel);
+            else Mix_Resume(s->channel);
+            sh.paused = pausedNow;
+          }
+          Mix_Volume(s->channel, Volume(s->effectiveGain()));
+        }
+      }
+      for (auto& o : s->oneShots()) {
+        if (o.channel < 0 && o.time == 0 && o.clip)
+          if (Mix_Chunk* ch = ChunkFor(*o.clip)) {
+            int c = FreeChannel();
+            if (c >= 0 && Mix_PlayChannel(c, ch, 0) >= 0) {
+              o.channel = c;
+              g_dev.owner[size_t(c)] = &o;
+            }
+          }
+        if (o.channel >= 0) Mix_Volume(o.channel, Volume(s->effectiveGain() * o.volume));
+      }
+    }
+    s->Advance(dt);
+    auto& shots = s->oneShots();
+    for (auto& o : shots)
+      if (o.time >= (o.clip ? o.clip->length() : 0.f) && real_ && o.channel >= 0) {
+        if (g_dev.owner[size_t(o.channel)] == &o) {
+          Mix_HaltChannel(o.channel);
+          g_dev.owner[size_t(o.channel)] = nullptr;
+        }
+        o.channel = -1;
+      }
+    std::erase_if(shots, [](const AudioSource::OneShot& o) { return o.time >= (o.clip ? o.clip->length() : 0.f); });
+    // One-shots move in memory when the list changes; keep the owner table in step.
+    if (real_)
+      for (auto& o : shots)
+        if (o.channel >= 0) g_dev.owner[size_t(o.channel)] = &o;
+  }
+}
+
+AudioSystem* Install(eng::Engine& engine, bool real) { return engine.Own<AudioSystem>(real); }
+
+}  // namespace audio

@@ -1,0 +1,42 @@
+// Turns the layout into screen-space triangles, merging neighbours that share
+// a texture into one batch.
+#include "platform/ui/draw_list.h"
+
+#include <cmath>
+
+namespace ui {
+
+void BuildDrawList(const Layout& layout, DrawList& out, const DrawOptions& opts) {
+  out.Clear();
+  Mesh2D mesh;
+  for (const LaidOutElement& e : layout.elements) {
+    Graphic* g = e.graphic;
+    if (!g || !g->isActiveAndEnabled() || !g->visible() || e.group.alpha <= 0.f) continue;
+    mesh.vertices.clear();
+    mesh.texture.reset();
+    bool isText = false;
+    if (auto* t = dynamic_cast<Text*>(g)) {
+      float scale = std::sqrt(std::fabs(glm::determinant(glm::mat2(e.toScreen))));
+      t->BuildText(mesh, scale, opts.rasterizeText);
+      isText = opts.rasterizeText && mesh.texture != nullptr;
+    } else {
+      g->Build(mesh);
+    }
+    if (mesh.vertices.empty()) continue;
+    uint32_t first = uint32_t(out.vertices.size());
+    for (UIVertex v : mesh.vertices) {
+      v.pos = Apply(e.toScreen, v.pos);
+      v.color.a *= e.group.alpha;
+      out.vertices.push_back(v);
+    }
+    uint32_t count = uint32_t(mesh.vertices.size());
+    if (!out.batches.empty() && out.batches.back().texture == mesh.texture && out.batches.back().isText == isText &&
+        out.batches.back().first + out.batches.back().count == first) {
+      out.batches.back().count += count;
+    } else {
+      out.batches.push_back({mesh.texture, first, count, isText});
+    }
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,72 @@
+// The layout pass: one walk down each root canvas, in hierarchy order.
+#include "platform/ui/layout.h"
+
+#include <algorithm>
+
+#include "platform/ui/layout_detail.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/selectable.h"
+
+namespace ui {
+
+namespace {
+
+void Walk(Layout& out, eng::GameObject* go, Canvas* canvas, const glm::mat3& parentToScreen, const Rect& parentRect,
+          GroupState group, int depth, bool isRoot) {
+  if (!go->activeSelf() || go->destroyPending()) return;
+  glm::mat3 toScreen;
+  Rect rect;
+  if (isRoot) {
+    Vec2 s = canvas->size();
+    rect = {0, 0, s.x, s.y};
+    toScreen = parentToScreen;
+  } else {
+    if (auto* fit = go->GetComponent<AspectRatioFitter>(); fit && fit->enabled()) fit->Apply(parentRect);
+    glm::mat3 local;
+    detail::Place(detail::ParamsOf(go), parentRect, go->transform(), local, rect);
+    toScreen = parentToScreen * local;
+  }
+  for (auto* g : go->GetComponents<CanvasGroup>()) {
+    if (!g->enabled()) continue;
+    if (g->ignoreParentGroups) group = GroupState{};
+    group.alpha *= std::clamp(g->alpha, 0.f, 1.f);
+    group.interactable = group.interactable && g->interactable;
+    group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
+  }
+  LaidOutElement e;
+  e.rt = go->GetComponent<RectTransform>();
+  e.canvas = canvas;
+  e.toScreen = toScreen;
+  e.rect = rect;
+  e.group = group;
+  e.depth = depth;
+  for (auto& c : go->components())
+    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) {
+      e.graphic = g;
+      break;
+    }
+  out.elements.push_back(e);
+  if (auto* s = go->GetComponent<Slider>()) s->UpdateVisuals();
+  for (eng::Transform* child : go->transform()->children())
+    Walk(out, child->gameObject(), canvas, toScreen, rect, group, depth + 1, false);
+}
+
+}  // namespace
+
+void BuildLayout(Layout& out) { BuildLayout(out, Canvas::RootCanvases()); }
+
+void BuildLayout(Layout& out, const std::vector<Canvas*>& canvases) {
+  out.elements.clear();
+  out.screenWidth = Screen::width();
+  out.screenHeight = Screen::height();
+  for (Canvas* c : canvases) {
+    if (!c->isActiveAndEnabled()) continue;
+    glm::mat3 m = Scale2D(Vec2(c->scaleFactor()));
+    // Canvas groups above the canvas still apply.
+    GroupState g;
+    if (auto* p = c->transform()->parent()) g = GroupStateOf(p->gameObject());
+    Walk(out, c->gameObject(), c, m, Rect{}, g, 0, true);
+  }
+}
+
+}  // namespace ui
