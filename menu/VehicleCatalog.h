@@ -1,0 +1,78 @@
+// The vehicle catalogue as data (assets/vehicles.json): garage order, names,
+// prices, looks and ratings, and which driving template each vehicle uses.
+// The garage shows it; the level scene reads the selected entry to spawn the
+// player's vehicle. Also builds the display model of an entry from the render
+// primitives, so the garage and the level show the same shape and colours.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/engine/math.h"
+
+namespace eng {
+class GameObject;
+}
+
+namespace menu {
+
+// Body styles the model builder knows; each has its own proportions.
+enum class VehicleShape { Hatchback, Sedan, Sports, Suv, Pickup, Van, Truck };
+
+struct VehicleEntry {
+  // Name of the showcase template; the garage copy is named name + "(Clone)",
+  // so the ownership key is name + "(Clone)Owned".
+  std::string name;
+  std::string displayName;  // shown in the garage
+  int price = 0;            // coins; 0 or less is free
+  bool unlocked = false;    // free from the start
+  bool truck = false;       // true for trucks (the level uses truck handling)
+  // Car-controller tuning template the level drives this vehicle with
+  // ("car" or "truck" families; see platform/carcontroller).
+  std::string controller = "car";
+  VehicleShape shape = VehicleShape::Sedan;
+  eng::Color color = eng::Color(0.8f, 0.1f, 0.1f, 1);
+  eng::Color accent = eng::Color(0.1f, 0.1f, 0.1f, 1);
+  // Display ratings, 0..1, for the specification bars.
+  float maxSpeed = 0.5f;
+  float maxHandling = 0.5f;
+  float maxBraking = 0.5f;
+  float acceleration = 0.5f;
+  // Body size in metres (length along Z, width along X, roof height).
+  eng::Vec3 size{1.8f, 1.4f, 4.2f};
+
+  std::string showcaseName() const { return name + "(Clone)"; }
+  std::string ownedKey() const { return showcaseName() + "Owned"; }
+};
+
+class VehicleCatalog {
+ public:
+  // The catalogue, read from <assets>/vehicles.json on first use and kept.
+  // A missing or broken file gives the built-in catalogue (logged).
+  static const std::vector<VehicleEntry>& All();
+  static int Count() { return int(All().size()); }
+  // Null when the index is outside the catalogue.
+  static const VehicleEntry* At(int index);
+  // "SelectedPlayerCarIndex" clamped into the catalogue (0 when outside).
+  static int SelectedIndex();
+  // The entry the player drives.
+  static const VehicleEntry& Selected();
+
+  // Parses a catalogue document; false with a reason for a broken one
+  // (entries that are unusable are skipped, the rest kept).
+  static bool Parse(const std::string& jsonText, std::vector<VehicleEntry>& out, std::string* error = nullptr);
+  // Replaces the kept catalogue (tests) or forgets it (reread on next use).
+  static void Set(std::vector<VehicleEntry> entries);
+  static void Reset();
+  // The catalogue used when the file is unusable.
+  static std::vector<VehicleEntry> BuiltIn();
+
+  // Adds the display model (body, cabin, windows, wheels, lights) under
+  // `root`, centred on it with the wheels on y = 0 and the nose towards +Z.
+  // Returns the model's root child ("Model").
+  static eng::GameObject* BuildModel(eng::GameObject* root, const VehicleEntry& entry);
+};
+
+const char* ShapeName(VehicleShape s);
+bool ShapeFromName(const std::string& s, VehicleShape& out);
+
+}  // namespace menu
