@@ -54,6 +54,8 @@ class LayerFilter : public btOverlapFilterCallback {
 
 }  // namespace
 
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
+
 bool Body::isMoving() const {
   if (!rb) return false;
   return rb->type() != Rigidbody::Type::Static;
@@ -63,6 +65,7 @@ PhysicsWorld::PhysicsWorld() {
   engine_ = Engine::current();
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  dispatcher_->setNearCallback(NearCallback);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -583,30 +586,58 @@ Collider* PhysicsWorld::ColliderAt(const Body* b, int childIndex) const {
   return b->colliders[0];
 }
 
+// Triggers take no part in contact generation: their overlaps are tested
+// afresh every step (stale persistent contacts would keep a body "inside"
+// after it was moved away).
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+  auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if ((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) return;
+  btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+
+namespace {
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  const btCollisionObject* a = nullptr;
+  std::vector<std::pair<int, int>> children;  // child index on a, on b
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper*, int, int index1) override {
+    if (cp.getDistance() > 0) return 0;
+    if (w0->getCollisionObject() == a)
+      children.emplace_back(index0, index1);
+    else
+      children.emplace_back(index1, index0);
+    return 0;
+  }
+};
+
+}  // namespace
+
 void PhysicsWorld::CollectTriggers() {
   std::set<TriggerPair> now;
-  const int n = dispatcher_->getNumManifolds();
-  for (int i = 0; i < n; ++i) {
-    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-    if (m->getNumContacts() == 0) continue;
-    Body* a = BodyFromObject(m->getBody0());
-    Body* b = BodyFromObject(m->getBody1());
+  btBroadphasePairArray& pairs = world_->getPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    auto* oa = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+    auto* ob = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+    Body* a = BodyFromObject(oa);
+    Body* b = BodyFromObject(ob);
     if (!a || !b) continue;
     const bool ta = a->kind == Body::Kind::Trigger, tb = b->kind == Body::Kind::Trigger;
     if (!ta && !tb) continue;
-    for (int p = 0; p < m->getNumContacts(); ++p) {
-      const btManifoldPoint& pt = m->getContactPoint(p);
-      if (pt.getDistance() > 0) continue;
-      Collider* ca = ColliderAt(a, pt.m_index0);
-      Collider* cb = ColliderAt(b, pt.m_index1);
-      if (!ca || !cb) continue;
-      if (ta && tb) {
-        now.insert(ca < cb ? TriggerPair{ca, cb} : TriggerPair{cb, ca});
-      } else if (ta) {
-        now.insert({ca, cb});
-      } else {
-        now.insert({cb, ca});
-      }
+    OverlapCallback cb;
+    cb.a = oa;
+    world_->contactPairTest(oa, ob, cb);
+    for (auto [ia, ib] : cb.children) {
+      Collider* ca = ColliderAt(a, ia);
+      Collider* cb2 = ColliderAt(b, ib);
+      if (!ca || !cb2) continue;
+      if (ta && tb)
+        now.insert(ca < cb2 ? TriggerPair{ca, cb2} : TriggerPair{cb2, ca});
+      else if (ta)
+        now.insert({ca, cb2});
+      else
+        now.insert({cb2, ca});
     }
   }
   for (auto& p : now)
@@ -735,6 +766,13 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dirIn, float maxDista
   world_->rayTest(from, to, cb);
   if (cb.hits.empty()) return false;
   std::sort(cb.hits.begin(), cb.hits.end(), [](auto& x, auto& y) { return x.fraction < y.fraction; });
+  // One hit per collider (a plane is two triangles to the ray).
+  for (size_t i = 0; i < cb.hits.size(); ++i)
+    for (size_t j = i + 1; j < cb.hits.size();)
+      if (cb.hits[j].body == cb.hits[i].body && cb.hits[j].child == cb.hits[i].child)
+        cb.hits.erase(cb.hits.begin() + long(j));
+      else
+        ++j;
   auto toHit = [&](const QueryCallback::Hit& h) {
     RaycastHit out;
     Collider* c = ColliderAt(h.body, h.child);

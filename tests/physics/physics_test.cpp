@@ -1,0 +1,294 @@
+// Physics world: ray casts by mask and length, trigger entries, bodies moved
+// by their transforms, the layer matrix and frozen time.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/gameobject.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/time.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+
+using namespace eng;
+
+namespace {
+
+class PhysicsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetEcho(false);
+    Log::ClearCapture();
+    SceneManager::ClearRegistry();
+    Physics::ResetSettings();
+    engine = std::make_unique<Engine>();
+    Time::setTimeScale(1);
+  }
+  void TearDown() override {
+    engine.reset();
+    Physics::ResetSettings();
+  }
+
+  GameObject* Ground() {
+    GameObject* g = GameObject::Create("Ground");
+    g->AddComponent<PlaneCollider>();
+    return g;
+  }
+  GameObject* Box(const std::string& name, Vec3 pos, Vec3 size, int layer = 0) {
+    GameObject* g = GameObject::Create(name);
+    g->setLayer(layer);
+    g->transform()->setPosition(pos);
+    g->AddComponent<BoxCollider>()->setSize(size);
+    return g;
+  }
+  std::unique_ptr<Engine> engine;
+};
+
+// Counts trigger entries and remembers who came in.
+struct EnterLog : Component {
+  std::vector<std::string> others;
+  void OnTriggerEnter(Collider& other) override { others.push_back(other.gameObject()->name()); }
+};
+
+}  // namespace
+
+TEST_F(PhysicsTest, RaycastHonoursMaskLengthAndTriggers) {
+  Ground();
+  Box("Low", {0, 0.5f, 0}, {1, 1, 1}, 8);
+  Box("High", {0, 2.5f, 0}, {1, 1, 1}, 9);
+  GameObject* zone = Box("Zone", {0, 4.5f, 0}, {1, 1, 1}, 10);
+  zone->GetComponent<BoxCollider>()->setIsTrigger(true);
+
+  struct Case {
+    uint32_t mask;
+    float length;
+    const char* expect;  // nullptr: no hit
+    float distance;
+  } cases[] = {
+      {kAllLayers, 100, "Zone", 10 - 5.f},
+      {~LayerMask::Bit(10), 100, "High", 10 - 3.f},
+      {LayerMask::Bit(8), 100, "Low", 10 - 1.f},
+      {LayerMask::Bit(0), 100, "Ground", 10.f},
+      {LayerMask::Bit(8), 8.9f, nullptr, 0},  // too short to reach the low box
+      {LayerMask::Bit(3), 100, nullptr, 0},   // nothing on that layer
+  };
+  for (auto& c : cases) {
+    RaycastHit hit;
+    bool got = Physics::Raycast({0, 10, 0}, {0, -1, 0}, c.length, c.mask, hit);
+    ASSERT_EQ(got, c.expect != nullptr) << std::hex << c.mask;
+    if (!got) continue;
+    EXPECT_EQ(hit.gameObject->name(), c.expect);
+    EXPECT_EQ(hit.collider, hit.gameObject->GetComponent<Collider>());
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.expect;
+    EXPECT_NEAR(hit.point.y, 10 - c.distance, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.f, 1e-3f);
+  }
+
+  RaycastHit hit;
+  EXPECT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 100, kAllLayers, hit, QueryTriggerInteraction::Ignore));
+  EXPECT_EQ(hit.gameObject->name(), "High");
+  EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, 0, 0}, 100, kAllLayers, hit));
+  EXPECT_FALSE(Physics::Raycast({5, 10, 0}, {0, 1, 0}, 100, kAllLayers, hit));
+
+  auto all = Physics::RaycastAll({0, 10, 0}, {0, -1, 0}, 100, kAllLayers);
+  std::vector<std::string> names;
+  for (auto& h : all) names.push_back(h.gameObject->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Zone", "High", "Low", "Ground"}));
+  // The default mask skips "Ignore Raycast".
+  Box("Hidden", {0, 7, 0}, {1, 1, 1}, kIgnoreRaycastLayer);
+  EXPECT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.gameObject->name(), "Zone");
+}
+
+TEST_F(PhysicsTest, CompoundBodyReportsTheChildColliderAndFallsAsOne) {
+  Ground();
+  GameObject* car = GameObject::Create("Car");
+  car->transform()->setPosition({0, 3, 0});
+  auto* rb = car->AddComponent<Rigidbody>();
+  rb->setMass(100);
+  GameObject* body = GameObject::Create("Body", car);
+  body->transform()->setLocalPosition({0, 0.5f, 0});
+  body->AddComponent<BoxCollider>()->setSize({2, 1, 4});
+  GameObject* cabin = GameObject::Create("Cabin", car);
+  cabin->transform()->setLocalPosition({0, 1.25f, -0.5f});
+  cabin->AddComponent<BoxCollider>()->setSize({1.8f, 0.5f, 2});
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 10, -0.5f}, {0, -1, 0}, 100, kAllLayers, hit));
+  EXPECT_EQ(hit.gameObject, cabin);
+  EXPECT_EQ(hit.rigidbody, rb);
+  EXPECT_NEAR(hit.point.y, 3 + 1.5f, 1e-3f);
+  ASSERT_TRUE(Physics::Raycast({0, 10, 1.5f}, {0, -1, 0}, 100, kAllLayers, hit));
+  EXPECT_EQ(hit.gameObject, body);
+  EXPECT_EQ(cabin->GetComponent<Collider>()->attachedRigidbody(), rb);
+
+  engine->RunSeconds(3);
+  // Resting on the ground: the lower box's bottom at y = 0, children kept in place.
+  EXPECT_NEAR(car->transform()->position().y, 0, 0.05f);
+  EXPECT_NEAR(cabin->transform()->localPosition().y, 1.25f, 1e-5f);
+  EXPECT_NEAR(glm::length(rb->velocity()), 0, 0.05f);
+}
+
+TEST_F(PhysicsTest, TriggerEntersOncePerEntryOnBothSides) {
+  GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2});
+  zone->GetComponent<BoxCollider>()->setIsTrigger(true);
+  auto* zoneLog = zone->AddComponent<EnterLog>();
+
+  GameObject* mover = Box("Mover", {-5, 0, 0}, {1, 1, 1});
+  mover->AddComponent<Rigidbody>()->setType(Rigidbody::Type::Kinematic);
+  auto* moverLog = mover->AddComponent<EnterLog>();
+  // A static collider already inside the zone never counts.
+  Box("Post", {0.5f, 0, 0.5f}, {0.2f, 0.2f, 0.2f});
+
+  engine->RunFrames(5);
+  EXPECT_TRUE(zoneLog->others.empty());
+
+  mover->transform()->setPosition({0, 0, 0});  // enter
+  engine->RunFrames(10);                       // stay
+  EXPECT_EQ(zoneLog->others, (std::vector<std::string>{"Mover"}));
+  EXPECT_EQ(moverLog->others, (std::vector<std::string>{"Zone"}));
+
+  mover->transform()->setPosition({5, 0, 0});  // leave
+  engine->RunFrames(5);
+  EXPECT_EQ(zoneLog->others.size(), 1u);
+  mover->transform()->setPosition({0.4f, 0, 0});  // enter again
+  engine->RunFrames(5);
+  EXPECT_EQ(zoneLog->others.size(), 2u);
+
+  // An ignored layer pair never meets; a paused game delivers nothing.
+  mover->transform()->setPosition({5, 0, 0});
+  engine->RunFrames(3);
+  Physics::IgnoreLayerCollision(0, 12);
+  mover->setLayer(12);
+  mover->transform()->setPosition({0, 0, 0});
+  engine->RunFrames(5);
+  EXPECT_EQ(zoneLog->others.size(), 2u);
+  mover->setLayer(0);
+  Time::setTimeScale(0);
+  engine->RunFrames(5);
+  EXPECT_EQ(zoneLog->others.size(), 2u);
+  Time::setTimeScale(1);
+  engine->RunFrames(3);
+  EXPECT_EQ(zoneLog->others.size(), 3u);
+
+  // A collider switched off and on inside the zone enters again; one destroyed there is forgotten.
+  mover->SetActive(false);
+  engine->RunFrames(3);
+  mover->SetActive(true);
+  engine->RunFrames(3);
+  EXPECT_EQ(zoneLog->others.size(), 4u);
+  Destroy(mover);
+  engine->RunFrames(3);
+  EXPECT_EQ(zoneLog->others.size(), 4u);
+}
+
+TEST_F(PhysicsTest, DynamicBodyEntersATriggerUnderGravity) {
+  Ground();
+  GameObject* zone = Box("Zone", {0, 0.5f, 0}, {3, 1, 3});
+  zone->GetComponent<BoxCollider>()->setIsTrigger(true);
+  auto* zoneLog = zone->AddComponent<EnterLog>();
+  GameObject* crate = Box("Crate", {0, 5, 0}, {1, 1, 1});
+  crate->AddComponent<Rigidbody>();
+  engine->RunSeconds(3);
+  EXPECT_EQ(zoneLog->others, (std::vector<std::string>{"Crate"}));
+  EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, TransformMovesKeepThePhysicsConsistent) {
+  Ground();
+  // A kinematic truck teleported by setting its transform: queries and
+  // collisions see it at once, and the jump throws nothing.
+  GameObject* truck = Box("Truck", {0, 1, 0}, {2, 2, 6});
+  truck->AddComponent<Rigidbody>()->setType(Rigidbody::Type::Kinematic);
+  GameObject* crate = Box("Crate", {20, 0.5f, 0}, {1, 1, 1});
+  auto* crateBody = crate->AddComponent<Rigidbody>();
+  engine->RunFrames(30);
+  truck->transform()->setPosition({20, 1, 3.4f});  // just touching the crate's side
+  truck->transform()->setEulerAngles({0, 0, 0});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({20, 10, 5}, {0, -1, 0}, 100, kAllLayers, hit));
+  EXPECT_EQ(hit.gameObject, truck);
+  EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 100, LayerMask::Bit(0), hit) && hit.gameObject == truck);
+  engine->RunFrames(30);
+  EXPECT_LT(glm::length(crateBody->velocity()), 0.5f);
+
+  // Moved with MovePosition, it pushes the crate along (the last target of
+  // each step wins, as steps are fewer than frames).
+  uint64_t steps = PhysicsWorld::Get()->stepCount();
+  for (int i = 0; i < 60; ++i) {
+    truck->GetComponent<Rigidbody>()->MovePosition(truck->transform()->position() + Vec3(0, 0, -0.05f));
+    engine->Step();
+  }
+  EXPECT_LT(crate->transform()->position().z, -0.5f);
+  EXPECT_NEAR(truck->transform()->position().z, 3.4f - 0.05f * float(PhysicsWorld::Get()->stepCount() - steps), 1e-3f);
+
+  // A dynamic body set somewhere else continues from there.
+  crate->transform()->setPosition({-10, 4, 0});
+  engine->RunSeconds(2);
+  EXPECT_NEAR(crate->transform()->position().x, -10, 0.1f);
+  EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, LayerMatrixAndTimeScaleGovernTheSimulation) {
+  Ground();
+  GameObject* ghost = Box("Ghost", {0, 2, 0}, {1, 1, 1}, 8);
+  ghost->AddComponent<Rigidbody>();
+  GameObject* crate = Box("Crate", {3, 2, 0}, {1, 1, 1}, 9);
+  crate->AddComponent<Rigidbody>();
+  Physics::IgnoreLayerCollision(8, 0);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(0, 8));
+
+  Time::setTimeScale(0);
+  uint64_t steps = PhysicsWorld::Get()->stepCount();
+  engine->RunSeconds(1);
+  EXPECT_EQ(PhysicsWorld::Get()->stepCount(), steps);
+  EXPECT_FLOAT_EQ(crate->transform()->position().y, 2);
+
+  Time::setTimeScale(1);
+  engine->RunSeconds(1);
+  EXPECT_NEAR(double(PhysicsWorld::Get()->stepCount() - steps), 50, 1);
+  EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.05f);
+  EXPECT_LT(ghost->transform()->position().y, -1);  // fell through the ground
+
+  // Half speed: half the steps per second of real time.
+  Time::setTimeScale(0.5f);
+  steps = PhysicsWorld::Get()->stepCount();
+  engine->RunSeconds(1);
+  EXPECT_NEAR(double(PhysicsWorld::Get()->stepCount() - steps), 25, 1);
+}
+
+TEST_F(PhysicsTest, BodiesFollowComponentChanges) {
+  Ground();
+  // A static box becomes dynamic when a Rigidbody is added, and static again when it goes.
+  GameObject* crate = Box("Crate", {0, 3, 0}, {1, 1, 1});
+  engine->RunFrames(20);
+  EXPECT_FLOAT_EQ(crate->transform()->position().y, 3);
+  auto* rb = crate->AddComponent<Rigidbody>();
+  engine->RunSeconds(2);
+  EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.05f);
+  Destroy(rb);
+  engine->Step();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 100, kAllLayers, hit));
+  EXPECT_EQ(hit.gameObject, crate);
+  EXPECT_EQ(hit.rigidbody, nullptr);
+
+  // A disabled collider is not hit; a resized one is hit where it now reaches.
+  crate->GetComponent<BoxCollider>()->setEnabled(false);
+  EXPECT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 100, kAllLayers, hit));
+  EXPECT_EQ(hit.gameObject->name(), "Ground");
+  crate->GetComponent<BoxCollider>()->setEnabled(true);
+  crate->GetComponent<BoxCollider>()->setSize({1, 3, 1});
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 100, kAllLayers, hit));
+  EXPECT_NEAR(hit.point.y, 0.5f + 1.5f, 1e-3f);
+  crate->transform()->setLocalScale({1, 2, 1});
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 100, kAllLayers, hit));
+  EXPECT_NEAR(hit.point.y, 0.5f + 3.f, 1e-3f);
+}
