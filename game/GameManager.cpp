@@ -1,0 +1,147 @@
+// Level flow: briefing -> driving <-> paused -> success or fail.
+#include "game/GameManager.h"
+
+#include <string>
+
+#include "game/AdCalls.h"
+#include "game/GameKeys.h"
+#include "game/ObjectivesHandler.h"
+#include "game/SceneLookup.h"
+#include "menu/CustomAnalytics.h"
+#include "platform/engine/gameobject.h"
+#include "platform/engine/report.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/time.h"
+
+namespace {
+
+constexpr int kAdSelection = 0;
+constexpr int kAdGP = 1;
+
+std::string LevelText() { return std::to_string(game::GameKeys::SelectedLevelIndex()); }
+
+void Show(eng::GameObject* go, bool on) {
+  if (go) go->SetActive(on);
+}
+
+}  // namespace
+
+GameManager* GameManager::Instance() { return game::KeepOrFind(instance_); }
+
+void GameManager::Awake() { instance_.reset(this); }
+
+void GameManager::Start() {
+  // Level start, once per built level scene: runs after every object of the
+  // scene is enabled, so the audio sources of the whole level are found.
+  if (levelStarted_) return;
+  levelStarted_ = true;
+  isGameStart = false;
+  Over = false;
+  EnableMenu(MissionPanel.get());
+  AudioSetting();
+}
+
+void GameManager::EnableMenu(eng::GameObject* ToActive) {
+  if (!ToActive) return;
+  for (auto& m : Menus) Show(m.get(), false);
+  Show(MissionPanel.get(), false);
+  Show(FailPanel.get(), false);
+  Show(PausePanel.get(), false);
+  Show(SuccessPanel.get(), false);
+  ToActive->SetActive(true);
+}
+
+void GameManager::AudioSetting() {
+  allAudioSources.clear();
+  eng::Scene* own = gameObject()->scene();
+  for (audio::AudioSource* src : audio::ActiveSources()) {
+    if (!src || !src->gameObject() || src->gameObject()->scene() != own) continue;
+    if (!src->isActiveAndEnabled()) continue;
+    allAudioSources.emplace_back(src);
+    if (!src->CompareTag("MusicMixer") && AudioMixerGroup) src->outputAudioMixerGroup = AudioMixerGroup;
+  }
+}
+
+void GameManager::DisableControls() {
+  if (ControllerCanvas) ControllerCanvas->setEnabled(false);
+  if (BikeControllerCanvas) BikeControllerCanvas->setEnabled(false);
+}
+
+void GameManager::enableControls() {
+  if (ControllerCanvas) ControllerCanvas->setEnabled(true);
+  if (BikeControllerCanvas) BikeControllerCanvas->setEnabled(true);
+}
+
+void GameManager::StartGame() {
+  isGameStart = true;
+  startedAt_ = eng::Time::time();
+  EnableMenu(GamePlayPanel.get());
+  if (ObjectivesHandler* h = ObjectivesHandler::Instance()) h->InitObjective(game::GameKeys::SelectedLevelIndex());
+}
+
+void GameManager::ReportRun(const char* result) {
+  double start = isGameStart ? startedAt_ : eng::Time::time();
+  eng::SessionReport::AddLevelRun(game::GameKeys::SelectedLevelIndex() + 1, result, eng::Time::time() - start);
+}
+
+void GameManager::Success() {
+  if (Over) return;
+  Over = true;
+  eng::Time::setTimeScale(0);
+  game::GameKeys::ApplyUnlockOnSuccess();
+  DisableControls();
+  EnableMenu(SuccessPanel.get());
+  ReportRun("success");
+  adcalls::CallAdWarning(kAdGP);
+  CustomAnalytics::logLevelCompleted("Success", LevelText());
+}
+
+void GameManager::Fail() {
+  if (Over) return;
+  Over = true;
+  eng::Time::setTimeScale(0);
+  DisableControls();
+  EnableMenu(FailPanel.get());
+  ReportRun("fail");
+  adcalls::CallAdWarning(kAdGP);
+  CustomAnalytics::logLevelFailed("Fail", LevelText());
+}
+
+void GameManager::Pause() {
+  eng::Time::setTimeScale(0);
+  EnableMenu(PausePanel.get());
+  DisableControls();
+  adcalls::CallAdWarning(kAdSelection);
+  CustomAnalytics::logLevelStarted("Pause", LevelText());
+}
+
+void GameManager::Resume() {
+  eng::Time::setTimeScale(1);
+  EnableMenu(GamePlayPanel.get());
+  enableControls();
+  adcalls::HideBigBanner();
+  adcalls::RequestSmartBanner();
+  CustomAnalytics::logLevelStarted("ResumeBtn", LevelText());
+}
+
+void GameManager::MainMenu() {
+  eng::Time::setTimeScale(1);
+  eng::SceneManager::LoadScene("MainMenu");
+  adcalls::HideBigBanner();
+  CustomAnalytics::logLevelStarted("MainMenuBtn", LevelText());
+}
+
+void GameManager::Restart() {
+  eng::Time::setTimeScale(1);
+  eng::SceneManager::LoadScene(gameObject()->scene()->buildIndex());
+  adcalls::HideBigBanner();
+  CustomAnalytics::logLevelStarted("RestartBtn", LevelText());
+}
+
+void GameManager::Next() {
+  eng::Time::setTimeScale(1);
+  game::GameKeys::AdvanceToNextLevel();
+  eng::SceneManager::LoadScene(gameObject()->scene()->buildIndex());
+  adcalls::HideBigBanner();
+  CustomAnalytics::logLevelStarted("NextBtn", LevelText());
+}

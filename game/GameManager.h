@@ -1,0 +1,54 @@
+// The controller of a running level: its five screens, the start, pause,
+// resume and end events, the frozen game time and the calls into the ad
+// layer and analytics at each of those moments.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+#include "platform/ui/canvas.h"
+
+class GameManager : public eng::Component {
+ public:
+  // Panels that every panel switch hides.
+  std::vector<eng::Ref<eng::GameObject>> Menus;
+  eng::Ref<eng::GameObject> MissionPanel, FailPanel, PausePanel, SuccessPanel, GamePlayPanel;
+  // On-screen driving controls; only their enabled state is changed here.
+  eng::Ref<ui::Canvas> ControllerCanvas, BikeControllerCanvas;
+  // True from StartGame on; the countdown runs only while it is set.
+  static inline bool isGameStart = false;
+  bool Over = false;
+  std::shared_ptr<audio::AudioMixerGroup> AudioMixerGroup;
+  std::vector<eng::Ref<audio::AudioSource>> allAudioSources;
+
+  static GameManager* Instance();
+
+  void EnableMenu(eng::GameObject* ToActive);
+  void AudioSetting();
+  void DisableControls();
+  void enableControls();
+
+  void StartGame();
+  void Success();
+  void Fail();
+  void Pause();
+  void Resume();
+  void MainMenu();
+  void Restart();
+  void Next();
+
+  // Game time at which the player started driving (for the session report).
+  double startedAt() const { return startedAt_; }
+
+  void Awake() override;
+  void Start() override;
+
+ private:
+  void ReportRun(const char* result);
+  static inline eng::Ref<GameManager> instance_;
+  bool levelStarted_ = false;
+  double startedAt_ = 0;
+};
