@@ -1,5 +1,6 @@
 // Web requests: asynchronous GET on libcurl's multi interface, advanced once
-// per frame by WebRequests::Poll without blocking. http, https and file://.
+// per frame by WebRequests::Poll without blocking. http, https and file://
+// (an absolute path without a scheme is read as a file too). Main thread.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -23,8 +24,10 @@ class WebRequest {
   bool isHttpError() const { return code_ >= 400; }
   // Empty on success; otherwise a human-readable reason.
   const std::string& error() const { return error_; }
-  const std::string& text() const { return body_; }
+  // The reply (also of an HTTP error); empty after a transport failure.
+  const std::string& text() const;
   const std::vector<uint8_t>& bytes() const { return bytes_; }
+  // Ends the transfer now: done, network error "Request aborted".
   void Abort();
 
   ~WebRequest();
@@ -40,7 +43,8 @@ class WebRequest {
   long code_ = 0;
   bool networkError_ = false;
   std::string error_;
-  std::string body_;
+  mutable std::string body_;  // made from bytes_ on the first text()
+  mutable bool textReady_ = false;
   std::vector<uint8_t> bytes_;
   std::unique_ptr<Impl> impl_;
 };
@@ -49,7 +53,7 @@ struct WebSettings {
   long connectTimeoutSeconds = 10;
   long totalTimeoutSeconds = 60;
   long maxRedirects = 5;
-  size_t maxBytes = 32u * 1024 * 1024;
+  size_t maxBytes = 32u * 1024 * 1024;  // 0: no limit
 };
 
 class WebRequests {
@@ -57,8 +61,11 @@ class WebRequests {
   // Advances every running request; never blocks. The engine calls it once a frame.
   static void Poll();
   static int running();
+  // Read when a request starts; later changes do not affect running ones.
   static WebSettings& settings();
   static void AbortAll();
+
+  class Access;  // the implementation's way into WebRequest
 };
 
 }  // namespace eng

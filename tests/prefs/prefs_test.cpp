@@ -133,7 +133,7 @@ TEST_F(PrefsTest, DefaultFileIsInThePersistentDataFolder) {
   PlayerPrefs::Close();
   EXPECT_TRUE(fs::exists(dir_ + "/data/prefs.sqlite3"));
   EXPECT_EQ(PlayerPrefs::GetInt("TotalEarning"), 5);
-  eng::Application::ResetForTests();
+  eng::Application::setPersistentDataPath("");
 }
 
 // The child sets values, tells the parent, and is killed with SIGKILL before it
