@@ -9,5 +9,6 @@ namespace adcalls {
 void CallAdWarning(int) { eng::Log::Error("Ads Not Initialized"); }
 void HideBigBanner() { eng::Log::Error("Ads Not Initialized"); }
 void RequestSmartBanner() { eng::Log::Error("Ads Not Initialized"); }
+void LoadBannerAd() { eng::Log::Error("Ads Not Initialized"); }
 
 }  // namespace adcalls

@@ -9,5 +9,6 @@ namespace adcalls {
 void CallAdWarning(int adType);          // AdLoadWarning.Instance.CallAdWarning(type)
 void HideBigBanner();                    // AdCallingHelper.AdCallingHelper_ins.HideBigBanner()
 void RequestSmartBanner();               // AdsManagerMainMenu.instance.request_smart_banner()
+void LoadBannerAd();                     // AdsMainManagerController.instance.Load_Banner_Ad()
 
 }  // namespace adcalls
