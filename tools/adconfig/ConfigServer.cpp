@@ -45,6 +45,14 @@ bool ConfigServer::Start(const std::vector<std::string>& roots, int port) {
       log(req.method + " " + req.path + " " + std::to_string(res.status) + " " + std::to_string(res.body.size()));
     });
   }
+  // Address reuse only: a second server on a port in use must fail to bind
+  // rather than share it (cpp-httplib also sets SO_REUSEPORT by default).
+  impl_->server.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
+  });
+  // Idle keep-alive connections would hold up Stop() for their whole timeout.
+  impl_->server.set_keep_alive_timeout(1);
   const char* host = "127.0.0.1";
   if (port == 0) {
     impl_->port = impl_->server.bind_to_any_port(host);

@@ -1,0 +1,2 @@
+# The configuration parser on arbitrary text, as each of the three kinds.
+parkade_fuzz(fuzz_parser SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_parser.cpp LIBS adsdk)
