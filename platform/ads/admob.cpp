@@ -1,0 +1,308 @@
+// The simulated AdMob objects.
+#include "platform/ads/admob.h"
+
+#include "platform/ads/ledger.h"
+
+namespace admob {
+
+using ads::Format;
+using ads::Ledger;
+using ads::Network;
+using ads::Simulation;
+namespace ev = ads::ev;
+
+namespace {
+
+constexpr Network kNet = Network::AdMob;
+
+ads::Anchor AnchorOf(AdPosition p) {
+  switch (p) {
+    case AdPosition::Top: return ads::Anchor::Top;
+    case AdPosition::Bottom: return ads::Anchor::Bottom;
+    case AdPosition::TopLeft: return ads::Anchor::TopLeft;
+    case AdPosition::TopRight: return ads::Anchor::TopRight;
+    case AdPosition::BottomLeft: return ads::Anchor::BottomLeft;
+    case AdPosition::BottomRight: return ads::Anchor::BottomRight;
+    case AdPosition::Center: return ads::Anchor::Center;
+  }
+  return ads::Anchor::Bottom;
+}
+
+nlohmann::json RequestExtra(const Request& r) {
+  if (r.empty()) return nullptr;
+  return {{"test_devices", r.testDevices().size()}, {"keywords", r.keywords()}, {"extras", r.extras().size()}};
+}
+
+std::string SizeText(AdSize s) {
+  return s.fullWidth ? std::string("smart") : std::to_string(s.width) + "x" + std::to_string(s.height);
+}
+
+}  // namespace
+
+// ---- request builder ----
+
+RequestBuilder& RequestBuilder::AddTestDevice(const std::string& id) {
+  r_.testDevices_.push_back(id);
+  return *this;
+}
+RequestBuilder& RequestBuilder::AddKeyword(const std::string& word) {
+  r_.keywords_.push_back(word);
+  return *this;
+}
+RequestBuilder& RequestBuilder::AddExtra(const std::string& key, const std::string& value) {
+  r_.extras_[key] = value;
+  return *this;
+}
+
+// ---- banner view ----
+
+BannerView::BannerView(const std::string& unitId, AdSize size, AdPosition position)
+    : unitId_(unitId), size_(size), position_(position) {}
+
+std::shared_ptr<BannerView> BannerView::Create(const std::string& unitId, AdSize size, AdPosition position) {
+  return std::shared_ptr<BannerView>(new BannerView(unitId, size, position));
+}
+
+std::shared_ptr<BannerView> BannerView::Create(const std::string& unitId, AdSize size, int xDp, int yDp) {
+  auto v = std::shared_ptr<BannerView>(new BannerView(unitId, size, AdPosition::TopLeft));
+  v->customPos_ = eng::Vec2(float(xDp), float(yDp));
+  return v;
+}
+
+BannerView::~BannerView() {
+  if (item_) Simulation::RemoveItem(item_);
+}
+
+void BannerView::Load(const Request& request) {
+  if (destroyed_) return;
+  uint64_t gen = ++gen_;
+  nlohmann::json extra = RequestExtra(request);
+  if (extra.is_null()) extra = nlohmann::json::object();
+  extra["size"] = SizeText(size_);
+  Ledger::Record(kNet, Format::Banner, unitId_, ev::kLoadRequest, "", extra);
+  auto o = Simulation::DecideLoad(kNet, Format::Banner, unitId_);
+  std::weak_ptr<BannerView> weak = weak_from_this();
+  Simulation::Post(o.latency, [weak, gen, o] {
+    auto self = weak.lock();
+    if (!self || self->destroyed_ || gen != self->gen_) return;
+    if (o.fill) {
+      self->loaded_ = true;
+      self->impressionDue_ = true;
+      Ledger::Record(kNet, Format::Banner, self->unitId_, ev::kFill);
+      self->onLoaded.Invoke();
+      if (!self->destroyed_) self->Sync();
+    } else {
+      Ledger::Record(kNet, Format::Banner, self->unitId_, ev::kFail, "", {{"error", o.error}});
+      self->onFailedToLoad.Invoke(LoadError{o.error});
+    }
+  });
+}
+
+void BannerView::Show() {
+  if (destroyed_) return;
+  hidden_ = false;
+  Sync();
+}
+
+void BannerView::Hide() {
+  if (destroyed_) return;
+  hidden_ = true;
+  Sync();
+}
+
+void BannerView::Destroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  loaded_ = false;
+  ++gen_;
+  Sync();
+}
+
+float BannerView::widthInPixels() const {
+  if (size_.fullWidth) return Simulation::ScreenPixels().x;
+  return float(size_.width) * Simulation::Density();
+}
+
+float BannerView::heightInPixels() const {
+  ads::ScreenItem probe;
+  probe.fullWidth = size_.fullWidth;
+  probe.sizeDp = {float(size_.width), float(size_.height)};
+  auto r = Simulation::ItemScreenRect(probe);
+  return r ? r->height : 0.f;
+}
+
+void BannerView::Sync() {
+  if (!visible()) {
+    if (item_) Simulation::RemoveItem(item_);
+    item_ = 0;
+    return;
+  }
+  ads::ScreenItem item;
+  item.kind = ads::ScreenItem::Kind::Banner;
+  item.network = kNet;
+  item.format = Format::Banner;
+  item.unitId = unitId_;
+  item.sizeDp = {float(size_.width), float(size_.height)};
+  item.fullWidth = size_.fullWidth;
+  item.anchor = AnchorOf(position_);
+  item.positionDp = customPos_;
+  if (!item_) {
+    item_ = Simulation::AddItem(item);
+    std::weak_ptr<BannerView> weak = weak_from_this();
+    Simulation::SetItemClick(item_, [weak] {
+      if (auto self = weak.lock()) self->Clicked();
+    });
+  } else {
+    item.id = item_;
+    Simulation::UpdateItem(item);
+  }
+  if (impressionDue_) {
+    impressionDue_ = false;
+    Ledger::Record(kNet, Format::Banner, unitId_, ev::kImpression);
+    const auto& v = Simulation::policy().viewer(kNet);
+    if (Simulation::viewerActs() && Simulation::Chance(kNet, v.clickChance)) {
+      uint64_t id = item_;
+      Simulation::Post(Simulation::Draw(kNet, v.clickAfter), [id] { Simulation::ClickItem(id); });
+    }
+  }
+}
+
+void BannerView::Clicked() {
+  if (!visible()) return;
+  Ledger::Record(kNet, Format::Banner, unitId_, ev::kClick);
+  onOpening.Invoke();
+  std::weak_ptr<BannerView> weak = weak_from_this();
+  Simulation::Post(0, [weak] {
+    auto self = weak.lock();
+    if (self && !self->destroyed_) self->onLeftApplication.Invoke();
+  });
+  Simulation::Post(Simulation::Draw(kNet, Simulation::policy().viewer(kNet).returnAfter), [weak] {
+    auto self = weak.lock();
+    if (self && !self->destroyed_) self->onClosed.Invoke();
+  });
+}
+
+// ---- interstitial ----
+
+std::shared_ptr<Interstitial> Interstitial::Create(const std::string& unitId) {
+  return std::shared_ptr<Interstitial>(new Interstitial(unitId));
+}
+
+Interstitial::~Interstitial() = default;
+
+void Interstitial::Load(const Request& request) {
+  if (destroyed_) return;
+  uint64_t gen = ++gen_;
+  loaded_ = false;
+  Ledger::Record(kNet, Format::Interstitial, unitId_, ev::kLoadRequest, "", RequestExtra(request));
+  auto o = Simulation::DecideLoad(kNet, Format::Interstitial, unitId_);
+  std::weak_ptr<Interstitial> weak = weak_from_this();
+  Simulation::Post(o.latency, [weak, gen, o] {
+    auto self = weak.lock();
+    if (!self || self->destroyed_ || gen != self->gen_) return;
+    if (o.fill) {
+      self->loaded_ = true;
+      Ledger::Record(kNet, Format::Interstitial, self->unitId_, ev::kFill);
+      self->onLoaded.Invoke();
+    } else {
+      Ledger::Record(kNet, Format::Interstitial, self->unitId_, ev::kFail, "", {{"error", o.error}});
+      self->onFailedToLoad.Invoke(LoadError{o.error});
+    }
+  });
+}
+
+void Interstitial::Show() {
+  if (!IsLoaded() || showing_) return;
+  loaded_ = false;
+  showing_ = true;
+  auto self = shared_from_this();  // kept while on screen
+  ads::FullScreenRequest req;
+  req.network = kNet;
+  req.format = Format::Interstitial;
+  req.unitId = unitId_;
+  req.opened = [self] {
+    if (!self->destroyed_) self->onOpening.Invoke();
+  };
+  req.clicked = [self] {
+    if (!self->destroyed_) self->onLeftApplication.Invoke();
+  };
+  req.closed = [self](ads::CloseReason) {
+    self->showing_ = false;
+    if (!self->destroyed_) self->onClosed.Invoke();
+  };
+  Simulation::PresentFullScreen(std::move(req));
+}
+
+void Interstitial::Destroy() {
+  destroyed_ = true;
+  loaded_ = false;
+  ++gen_;
+}
+
+// ---- the shared rewarded video ----
+
+RewardedVideo& RewardedVideo::Shared() {
+  static RewardedVideo* shared = [] {
+    auto* v = new RewardedVideo();  // lives for the process
+    Simulation::OnReset([v] { v->ResetState(); });
+    return v;
+  }();
+  return *shared;
+}
+
+void RewardedVideo::ResetState() {
+  onLoaded.Clear();
+  onFailedToLoad.Clear();
+  onOpening.Clear();
+  onStarted.Clear();
+  onClosed.Clear();
+  onRewarded.Clear();
+  onLeftApplication.Clear();
+  unitId_.clear();
+  loaded_ = showing_ = false;
+  ++gen_;
+}
+
+void RewardedVideo::Load(const Request& request, const std::string& unitId) {
+  uint64_t gen = ++gen_;
+  unitId_ = unitId;
+  loaded_ = false;
+  Ledger::Record(kNet, Format::RewardedVideo, unitId_, ev::kLoadRequest, "", RequestExtra(request));
+  auto o = Simulation::DecideLoad(kNet, Format::RewardedVideo, unitId_);
+  Simulation::Post(o.latency, [this, gen, o] {
+    if (gen != gen_) return;
+    if (o.fill) {
+      loaded_ = true;
+      Ledger::Record(kNet, Format::RewardedVideo, unitId_, ev::kFill);
+      onLoaded.Invoke();
+    } else {
+      Ledger::Record(kNet, Format::RewardedVideo, unitId_, ev::kFail, "", {{"error", o.error}});
+      onFailedToLoad.Invoke(LoadError{o.error});
+    }
+  });
+}
+
+void RewardedVideo::Show() {
+  if (!loaded_ || showing_) return;
+  loaded_ = false;
+  showing_ = true;
+  ads::FullScreenRequest req;
+  req.network = kNet;
+  req.format = Format::RewardedVideo;
+  req.unitId = unitId_;
+  req.video = true;
+  req.rewarded = true;
+  req.opened = [this] {
+    onOpening.Invoke();
+    onStarted.Invoke();
+  };
+  req.clicked = [this] { onLeftApplication.Invoke(); };
+  req.finished = [this] { onRewarded.Invoke(Reward{}); };
+  req.closed = [this](ads::CloseReason) {
+    showing_ = false;
+    onClosed.Invoke();
+  };
+  Simulation::PresentFullScreen(std::move(req));
+}
+
+}  // namespace admob

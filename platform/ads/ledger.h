@@ -1,0 +1,60 @@
+// The ad ledger: every load request, fill, failure, impression, click, close
+// and reward of the simulated networks, kept in memory and appended as one
+// JSON line each to ads.jsonl in the persistent data folder (written once a
+// frame by the simulation's frame hook).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/ads/policy.h"
+
+namespace ads {
+
+// Event names of the ledger.
+namespace ev {
+inline constexpr const char* kLoadRequest = "load_request";
+inline constexpr const char* kFill = "fill";
+inline constexpr const char* kFail = "fail";
+inline constexpr const char* kImpression = "impression";
+inline constexpr const char* kClick = "click";
+inline constexpr const char* kClose = "close";
+inline constexpr const char* kReward = "reward";
+}  // namespace ev
+
+struct LedgerEntry {
+  std::string network;
+  std::string format;
+  std::string unitId;
+  std::string event;
+  uint64_t frame = 0;
+  double realTime = 0;
+  std::string placement;  // Unity Ads placement, when there is one
+  nlohmann::json extra;   // null when nothing more is known
+  std::string line;       // the JSON line as written
+};
+
+class Ledger {
+ public:
+  static void Record(Network n, Format f, const std::string& unitId, const char* event,
+                     const std::string& placement = "", nlohmann::json extra = nullptr);
+  static const std::vector<LedgerEntry>& Entries();
+  // Entries matching every non-empty filter.
+  static std::vector<LedgerEntry> Find(std::string_view network, std::string_view format = "",
+                                       std::string_view event = "", std::string_view unitId = "");
+  static size_t Count(std::string_view network, std::string_view format = "",
+                      std::string_view event = "", std::string_view unitId = "");
+  // Appends the lines not yet written; a file that cannot be opened is
+  // reported once in the device log and the lines stay in memory.
+  static void Flush();
+  // ads.jsonl in eng::Application::persistentDataPath(), unless set.
+  static std::string Path();
+  static void SetPath(const std::string& path);  // empty: back to the default
+  // Forgets the in-memory copy (the file keeps its lines).
+  static void Clear();
+};
+
+}  // namespace ads
