@@ -131,45 +131,76 @@ Rijndael256::~Rijndael256() {
   OPENSSL_cleanse(dk_.data(), sizeof(dk_));
 }
 
+// The state lives in sixteen scalars (two alternating sets of eight columns)
+// so the compiler keeps it in registers. Column j of a round takes row r from
+// column j + shift(r) when encrypting and j - shift(r) when decrypting.
+#define PK_ENC_ROUND(o, i, rk)                                                                                   \
+  o##0 = te0[i##0 >> 24] ^ te1[(i##1 >> 16) & 0xff] ^ te2[(i##3 >> 8) & 0xff] ^ te3[i##4 & 0xff] ^ (rk)[0];      \
+  o##1 = te0[i##1 >> 24] ^ te1[(i##2 >> 16) & 0xff] ^ te2[(i##4 >> 8) & 0xff] ^ te3[i##5 & 0xff] ^ (rk)[1];      \
+  o##2 = te0[i##2 >> 24] ^ te1[(i##3 >> 16) & 0xff] ^ te2[(i##5 >> 8) & 0xff] ^ te3[i##6 & 0xff] ^ (rk)[2];      \
+  o##3 = te0[i##3 >> 24] ^ te1[(i##4 >> 16) & 0xff] ^ te2[(i##6 >> 8) & 0xff] ^ te3[i##7 & 0xff] ^ (rk)[3];      \
+  o##4 = te0[i##4 >> 24] ^ te1[(i##5 >> 16) & 0xff] ^ te2[(i##7 >> 8) & 0xff] ^ te3[i##0 & 0xff] ^ (rk)[4];      \
+  o##5 = te0[i##5 >> 24] ^ te1[(i##6 >> 16) & 0xff] ^ te2[(i##0 >> 8) & 0xff] ^ te3[i##1 & 0xff] ^ (rk)[5];      \
+  o##6 = te0[i##6 >> 24] ^ te1[(i##7 >> 16) & 0xff] ^ te2[(i##1 >> 8) & 0xff] ^ te3[i##2 & 0xff] ^ (rk)[6];      \
+  o##7 = te0[i##7 >> 24] ^ te1[(i##0 >> 16) & 0xff] ^ te2[(i##2 >> 8) & 0xff] ^ te3[i##3 & 0xff] ^ (rk)[7]
+#define PK_DEC_ROUND(o, i, rk)                                                                                   \
+  o##0 = td0[i##0 >> 24] ^ td1[(i##7 >> 16) & 0xff] ^ td2[(i##5 >> 8) & 0xff] ^ td3[i##4 & 0xff] ^ (rk)[0];      \
+  o##1 = td0[i##1 >> 24] ^ td1[(i##0 >> 16) & 0xff] ^ td2[(i##6 >> 8) & 0xff] ^ td3[i##5 & 0xff] ^ (rk)[1];      \
+  o##2 = td0[i##2 >> 24] ^ td1[(i##1 >> 16) & 0xff] ^ td2[(i##7 >> 8) & 0xff] ^ td3[i##6 & 0xff] ^ (rk)[2];      \
+  o##3 = td0[i##3 >> 24] ^ td1[(i##2 >> 16) & 0xff] ^ td2[(i##0 >> 8) & 0xff] ^ td3[i##7 & 0xff] ^ (rk)[3];      \
+  o##4 = td0[i##4 >> 24] ^ td1[(i##3 >> 16) & 0xff] ^ td2[(i##1 >> 8) & 0xff] ^ td3[i##0 & 0xff] ^ (rk)[4];      \
+  o##5 = td0[i##5 >> 24] ^ td1[(i##4 >> 16) & 0xff] ^ td2[(i##2 >> 8) & 0xff] ^ td3[i##1 & 0xff] ^ (rk)[5];      \
+  o##6 = td0[i##6 >> 24] ^ td1[(i##5 >> 16) & 0xff] ^ td2[(i##3 >> 8) & 0xff] ^ td3[i##2 & 0xff] ^ (rk)[6];      \
+  o##7 = td0[i##7 >> 24] ^ td1[(i##6 >> 16) & 0xff] ^ td2[(i##4 >> 8) & 0xff] ^ td3[i##3 & 0xff] ^ (rk)[7]
+
 void Rijndael256::EncryptBlock(const uint8_t in[kBlockBytes], uint8_t out[kBlockBytes]) const {
   const Tables& t = T();
-  uint32_t s[kNb], n[kNb];
-  for (int j = 0; j < kNb; ++j) s[j] = Load(in + 4 * j) ^ ek_[j];
-  for (int r = 1; r < kRounds; ++r) {
-    const uint32_t* rk = &ek_[r * kNb];
-    for (int j = 0; j < kNb; ++j) {
-      n[j] = t.te[0][s[j] >> 24] ^ t.te[1][(s[(j + kC1) % kNb] >> 16) & 0xff] ^
-             t.te[2][(s[(j + kC2) % kNb] >> 8) & 0xff] ^ t.te[3][s[(j + kC3) % kNb] & 0xff] ^ rk[j];
-    }
-    std::memcpy(s, n, sizeof(s));
+  const uint32_t *te0 = t.te[0], *te1 = t.te[1], *te2 = t.te[2], *te3 = t.te[3];
+  const uint32_t* rk = ek_.data();
+  uint32_t s0 = Load(in) ^ rk[0], s1 = Load(in + 4) ^ rk[1], s2 = Load(in + 8) ^ rk[2], s3 = Load(in + 12) ^ rk[3],
+           s4 = Load(in + 16) ^ rk[4], s5 = Load(in + 20) ^ rk[5], s6 = Load(in + 24) ^ rk[6],
+           s7 = Load(in + 28) ^ rk[7];
+  uint32_t t0, t1, t2, t3, t4, t5, t6, t7;
+  // Rounds 1..12 in pairs, then round 13; round 14 has no MixColumns.
+  for (int r = 1; r < kRounds - 1; r += 2) {
+    PK_ENC_ROUND(t, s, rk + r * kNb);
+    PK_ENC_ROUND(s, t, rk + (r + 1) * kNb);
   }
-  const uint32_t* rk = &ek_[kRounds * kNb];
+  PK_ENC_ROUND(t, s, rk + (kRounds - 1) * kNb);
+  const uint32_t st[kNb] = {t0, t1, t2, t3, t4, t5, t6, t7};
+  const uint32_t* last = rk + kRounds * kNb;
   for (int j = 0; j < kNb; ++j) {
-    uint32_t w = (uint32_t(t.sbox[s[j] >> 24]) << 24) | (uint32_t(t.sbox[(s[(j + kC1) % kNb] >> 16) & 0xff]) << 16) |
-                 (uint32_t(t.sbox[(s[(j + kC2) % kNb] >> 8) & 0xff]) << 8) | t.sbox[s[(j + kC3) % kNb] & 0xff];
-    Store(out + 4 * j, w ^ rk[j]);
+    uint32_t w = (uint32_t(t.sbox[st[j] >> 24]) << 24) | (uint32_t(t.sbox[(st[(j + kC1) % kNb] >> 16) & 0xff]) << 16) |
+                 (uint32_t(t.sbox[(st[(j + kC2) % kNb] >> 8) & 0xff]) << 8) | t.sbox[st[(j + kC3) % kNb] & 0xff];
+    Store(out + 4 * j, w ^ last[j]);
   }
 }
 
 void Rijndael256::DecryptBlock(const uint8_t in[kBlockBytes], uint8_t out[kBlockBytes]) const {
   const Tables& t = T();
-  uint32_t s[kNb], n[kNb];
-  for (int j = 0; j < kNb; ++j) s[j] = Load(in + 4 * j) ^ dk_[j];
-  for (int r = 1; r < kRounds; ++r) {
-    const uint32_t* rk = &dk_[r * kNb];
-    for (int j = 0; j < kNb; ++j) {
-      n[j] = t.td[0][s[j] >> 24] ^ t.td[1][(s[(j + kNb - kC1) % kNb] >> 16) & 0xff] ^
-             t.td[2][(s[(j + kNb - kC2) % kNb] >> 8) & 0xff] ^ t.td[3][s[(j + kNb - kC3) % kNb] & 0xff] ^ rk[j];
-    }
-    std::memcpy(s, n, sizeof(s));
+  const uint32_t *td0 = t.td[0], *td1 = t.td[1], *td2 = t.td[2], *td3 = t.td[3];
+  const uint32_t* rk = dk_.data();
+  uint32_t s0 = Load(in) ^ rk[0], s1 = Load(in + 4) ^ rk[1], s2 = Load(in + 8) ^ rk[2], s3 = Load(in + 12) ^ rk[3],
+           s4 = Load(in + 16) ^ rk[4], s5 = Load(in + 20) ^ rk[5], s6 = Load(in + 24) ^ rk[6],
+           s7 = Load(in + 28) ^ rk[7];
+  uint32_t t0, t1, t2, t3, t4, t5, t6, t7;
+  for (int r = 1; r < kRounds - 1; r += 2) {
+    PK_DEC_ROUND(t, s, rk + r * kNb);
+    PK_DEC_ROUND(s, t, rk + (r + 1) * kNb);
   }
-  const uint32_t* rk = &dk_[kRounds * kNb];
+  PK_DEC_ROUND(t, s, rk + (kRounds - 1) * kNb);
+  const uint32_t st[kNb] = {t0, t1, t2, t3, t4, t5, t6, t7};
+  const uint32_t* last = rk + kRounds * kNb;
   for (int j = 0; j < kNb; ++j) {
-    uint32_t w = (uint32_t(t.inv[s[j] >> 24]) << 24) | (uint32_t(t.inv[(s[(j + kNb - kC1) % kNb] >> 16) & 0xff]) << 16) |
-                 (uint32_t(t.inv[(s[(j + kNb - kC2) % kNb] >> 8) & 0xff]) << 8) | t.inv[s[(j + kNb - kC3) % kNb] & 0xff];
-    Store(out + 4 * j, w ^ rk[j]);
+    uint32_t w = (uint32_t(t.inv[st[j] >> 24]) << 24) |
+                 (uint32_t(t.inv[(st[(j + kNb - kC1) % kNb] >> 16) & 0xff]) << 16) |
+                 (uint32_t(t.inv[(st[(j + kNb - kC2) % kNb] >> 8) & 0xff]) << 8) | t.inv[st[(j + kNb - kC3) % kNb] & 0xff];
+    Store(out + 4 * j, w ^ last[j]);
   }
 }
+
+#undef PK_ENC_ROUND
+#undef PK_DEC_ROUND
 
 std::vector<uint8_t> CbcEncryptRaw(const uint8_t key[kKeyBytes], const uint8_t iv[kBlockBytes], const uint8_t* data,
                                    size_t size) {
