@@ -13,6 +13,7 @@
 #include "platform/engine/report.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
+#include "platform/net/websystem.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
   eo.wallClock = !opts.headless;
   eng::Engine engine(eo);
   if (!opts.headless) eng::Time::setTargetFrameRate(60);
+  engine.Own<eng::WebRequestSystem>();
 
   app::RegisterScenes();
   int start = StartSceneIndex(opts);
