@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/carcontroller/tuning.h"
 #include "platform/engine/math.h"
 
 namespace eng {
@@ -44,6 +45,17 @@ struct VehicleEntry {
   std::string ownedKey() const { return showcaseName() + "Owned"; }
 };
 
+// Where the display model puts its wheels (object space, metres).
+struct ModelGeometry {
+  float wheelRadius = 0.34f;
+  float wheelWidth = 0.26f;
+  float clearance = 0.2f;   // ground to the bottom of the body
+  float track = 1.5f;       // between left and right wheel centres
+  float frontAxleZ = 1.4f;
+  float rearAxleZ = -1.4f;
+  std::vector<float> extraAxlesZ;  // fixed wheels beyond the four driven ones (trucks)
+};
+
 class VehicleCatalog {
  public:
   // The catalogue, read from <assets>/vehicles.json on first use and kept.
@@ -66,10 +78,16 @@ class VehicleCatalog {
   // The catalogue used when the file is unusable.
   static std::vector<VehicleEntry> BuiltIn();
 
-  // Adds the display model (body, cabin, windows, wheels, lights) under
-  // `root`, centred on it with the wheels on y = 0 and the nose towards +Z.
-  // Returns the model's root child ("Model").
+  static ModelGeometry Geometry(const VehicleEntry& entry);
+  // Adds the display model (body, cabin, windows, lights) under `root` as a
+  // child "Model", centred on it, standing on y = 0, nose towards +Z; and the
+  // four wheels as children "WheelFL", "WheelFR", "WheelRL", "WheelRR" of
+  // `root` (the names the car controller moves as visual wheels; each turns
+  // about its local X axis). Returns the "Model" object.
   static eng::GameObject* BuildModel(eng::GameObject* root, const VehicleEntry& entry);
+  // The car-controller tuning for an entry: its family ("car"/"truck") with
+  // the body box and wheel placement of the display model.
+  static car::VehicleTuning Tuning(const VehicleEntry& entry);
 };
 
 const char* ShapeName(VehicleShape s);

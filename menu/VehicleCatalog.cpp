@@ -1,0 +1,390 @@
+// Reading the vehicle catalogue and building the display models.
+#include "menu/VehicleCatalog.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+
+#include "game/GameKeys.h"
+#include "platform/engine/application.h"
+#include "platform/engine/gameobject.h"
+#include "platform/engine/log.h"
+#include "platform/render/components.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+
+namespace menu {
+namespace {
+
+struct ShapeInfo {
+  VehicleShape shape;
+  const char* name;
+  eng::Vec3 size;  // default width, height, length
+};
+
+constexpr ShapeInfo kShapes[] = {
+    {VehicleShape::Hatchback, "hatchback", {1.70f, 1.45f, 3.80f}},
+    {VehicleShape::Sedan, "sedan", {1.80f, 1.42f, 4.50f}},
+    {VehicleShape::Sports, "sports", {1.90f, 1.20f, 4.40f}},
+    {VehicleShape::Suv, "suv", {1.95f, 1.75f, 4.60f}},
+    {VehicleShape::Pickup, "pickup", {1.95f, 1.80f, 5.20f}},
+    {VehicleShape::Van, "van", {2.00f, 2.10f, 5.00f}},
+    {VehicleShape::Truck, "truck", {2.40f, 3.10f, 7.60f}},
+};
+
+std::optional<std::vector<VehicleEntry>>& Kept() {
+  static std::optional<std::vector<VehicleEntry>> kept;
+  return kept;
+}
+
+bool ParseColor(const nlohmann::json& j, eng::Color& out) {
+  if (j.is_string()) {
+    std::string s = j.get<std::string>();
+    if (s.size() == 7 && s[0] == '#') {
+      unsigned r = 0, g = 0, b = 0;
+      if (std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b) == 3) {
+        out = eng::Color::Rgb8(int(r), int(g), int(b));
+        return true;
+      }
+    }
+    return false;
+  }
+  if (j.is_array() && j.size() >= 3) {
+    for (int i = 0; i < 3; ++i)
+      if (!j[size_t(i)].is_number()) return false;
+    out = eng::Color(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), 1);
+    return true;
+  }
+  return false;
+}
+
+float Rating(const nlohmann::json& specs, const char* key, float def) {
+  if (!specs.is_object() || !specs.contains(key) || !specs[key].is_number()) return def;
+  return std::clamp(specs[key].get<float>(), 0.f, 1.f);
+}
+
+}  // namespace
+
+const char* ShapeName(VehicleShape s) {
+  for (auto& i : kShapes)
+    if (i.shape == s) return i.name;
+  return "sedan";
+}
+
+bool ShapeFromName(const std::string& s, VehicleShape& out) {
+  for (auto& i : kShapes)
+    if (s == i.name) {
+      out = i.shape;
+      return true;
+    }
+  return false;
+}
+
+bool VehicleCatalog::Parse(const std::string& text, std::vector<VehicleEntry>& out, std::string* error) {
+  out.clear();
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded()) {
+    if (error) *error = "not a JSON document";
+    return false;
+  }
+  const nlohmann::json* list = nullptr;
+  if (doc.is_object() && doc.contains("vehicles")) list = &doc["vehicles"];
+  if (!list || !list->is_array()) {
+    if (error) *error = "no \"vehicles\" list";
+    return false;
+  }
+  int skipped = 0;
+  for (const auto& v : *list) {
+    if (!v.is_object() || !v.contains("name") || !v["name"].is_string() || v["name"].get<std::string>().empty()) {
+      ++skipped;
+      continue;
+    }
+    VehicleEntry e;
+    e.name = v["name"].get<std::string>();
+    e.displayName = v.value("display", e.name);
+    if (v.contains("price") && v["price"].is_number()) e.price = int(v["price"].get<double>());
+    if (v.contains("unlocked") && v["unlocked"].is_boolean()) e.unlocked = v["unlocked"].get<bool>();
+    std::string type = v.contains("type") && v["type"].is_string() ? v["type"].get<std::string>() : "car";
+    e.truck = type == "truck";
+    e.controller = v.contains("controller") && v["controller"].is_string() ? v["controller"].get<std::string>()
+                                                                           : (e.truck ? "truck" : "car");
+    e.shape = e.truck ? VehicleShape::Truck : VehicleShape::Sedan;
+    if (v.contains("shape") && v["shape"].is_string()) ShapeFromName(v["shape"].get<std::string>(), e.shape);
+    for (auto& i : kShapes)
+      if (i.shape == e.shape) e.size = i.size;
+    if (v.contains("color")) ParseColor(v["color"], e.color);
+    if (v.contains("accent")) ParseColor(v["accent"], e.accent);
+    const nlohmann::json specs = v.contains("specs") ? v["specs"] : nlohmann::json();
+    e.maxSpeed = Rating(specs, "speed", e.maxSpeed);
+    e.maxHandling = Rating(specs, "handling", e.maxHandling);
+    e.maxBraking = Rating(specs, "braking", e.maxBraking);
+    e.acceleration = Rating(specs, "acceleration", e.acceleration);
+    if (v.contains("size") && v["size"].is_array() && v["size"].size() == 3) {
+      const auto& s = v["size"];
+      if (s[0].is_number() && s[1].is_number() && s[2].is_number()) {
+        eng::Vec3 sz(s[0].get<float>(), s[1].get<float>(), s[2].get<float>());
+        if (sz.x > 0.3f && sz.y > 0.3f && sz.z > 0.5f && sz.x < 10 && sz.y < 10 && sz.z < 30) e.size = sz;
+      }
+    }
+    // Names are keys (ownership); a repeated one would share a key with the first.
+    if (std::any_of(out.begin(), out.end(), [&](const VehicleEntry& o) { return o.name == e.name; })) {
+      ++skipped;
+      continue;
+    }
+    out.push_back(std::move(e));
+  }
+  if (out.empty()) {
+    if (error) *error = "no usable vehicle in the list";
+    return false;
+  }
+  if (skipped && error) *error = std::to_string(skipped) + " unusable entries skipped";
+  return true;
+}
+
+std::vector<VehicleEntry> VehicleCatalog::BuiltIn() {
+  VehicleEntry car;
+  car.name = "CityHatch";
+  car.displayName = "City Hatch";
+  car.price = 0;
+  car.unlocked = true;
+  car.shape = VehicleShape::Hatchback;
+  car.size = kShapes[0].size;
+  VehicleEntry truck;
+  truck.name = "HaulerTruck";
+  truck.displayName = "Hauler Truck";
+  truck.price = 5000;
+  truck.truck = true;
+  truck.controller = "truck";
+  truck.shape = VehicleShape::Truck;
+  truck.size = kShapes[6].size;
+  truck.color = eng::Color(0.36f, 0.42f, 0.75f, 1);
+  return {car, truck};
+}
+
+const std::vector<VehicleEntry>& VehicleCatalog::All() {
+  auto& kept = Kept();
+  if (kept) return *kept;
+  std::string path = eng::Application::assetsPath() + "/vehicles.json";
+  std::ifstream in(path, std::ios::binary);
+  std::vector<VehicleEntry> entries;
+  std::string error;
+  if (!in) {
+    eng::Log::Warning("VehicleCatalog: cannot read " + path + "; using the built-in vehicles");
+    entries = BuiltIn();
+  } else {
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (!Parse(ss.str(), entries, &error)) {
+      eng::Log::Warning("VehicleCatalog: " + path + ": " + error + "; using the built-in vehicles");
+      entries = BuiltIn();
+    } else if (!error.empty()) {
+      eng::Log::Warning("VehicleCatalog: " + path + ": " + error);
+    }
+  }
+  kept = std::move(entries);
+  return *kept;
+}
+
+const VehicleEntry* VehicleCatalog::At(int index) {
+  const auto& all = All();
+  if (index < 0 || index >= int(all.size())) return nullptr;
+  return &all[size_t(index)];
+}
+
+int VehicleCatalog::SelectedIndex() {
+  int i = game::GameKeys::SelectedPlayerCarIndex();
+  return (i >= 0 && i < Count()) ? i : 0;
+}
+
+const VehicleEntry& VehicleCatalog::Selected() { return All()[size_t(SelectedIndex())]; }
+
+void VehicleCatalog::Set(std::vector<VehicleEntry> entries) { Kept() = std::move(entries); }
+
+void VehicleCatalog::Reset() { Kept().reset(); }
+
+// ---- display model ----
+
+namespace {
+
+using render::MeshPart;
+
+eng::GameObject* AddPart(eng::GameObject* parent, const std::string& name, const std::vector<MeshPart>& parts,
+                         eng::Color color, eng::Color emission = eng::Color::Black()) {
+  eng::GameObject* go = eng::GameObject::Create(name, parent);
+  if (parts.empty()) return go;
+  auto* mr = go->AddComponent<render::MeshRenderer>();
+  mr->mesh = render::Compound(name, parts);
+  mr->material = render::Material::Create(color);
+  mr->material->name = name;
+  mr->material->emission = emission;
+  return go;
+}
+
+MeshPart Box(eng::Vec3 center, eng::Vec3 size) {
+  MeshPart p;
+  p.mesh = render::Mesh::Builtin("Box");
+  p.position = center;
+  p.scale = size;
+  return p;
+}
+
+// A wheel along the X axis.
+MeshPart Wheel(eng::Vec3 center, float radius, float width) {
+  MeshPart p;
+  p.mesh = render::Mesh::Builtin("Cylinder");
+  p.position = center;
+  p.scale = eng::Vec3(radius * 2, width, radius * 2);
+  p.eulerDegrees = eng::Vec3(0, 0, 90);
+  return p;
+}
+
+const eng::Color kTyre(0.07f, 0.07f, 0.07f, 1);
+const eng::Color kHub(0.72f, 0.74f, 0.77f, 1);
+
+// One wheel object: the tyre, and the hub on its outer face.
+void AddWheel(eng::GameObject* root, const std::string& name, eng::Vec3 center, float r, float w, int side) {
+  eng::GameObject* go = AddPart(root, name, {Wheel({0, 0, 0}, r, w)}, kTyre);
+  go->transform()->setLocalPosition(center);
+  eng::GameObject* hub = AddPart(go, "Hub", {Wheel({side * (w * 0.5f + 0.005f), 0, 0}, r * 0.55f, 0.02f)}, kHub);
+  (void)hub;
+}
+
+}  // namespace
+
+ModelGeometry VehicleCatalog::Geometry(const VehicleEntry& e) {
+  ModelGeometry g;
+  const float W = e.size.x, L = e.size.z;
+  if (e.shape == VehicleShape::Truck) {
+    g.wheelRadius = 0.5f;
+    g.wheelWidth = 0.36f;
+    g.clearance = 0.45f;
+    g.track = W - g.wheelWidth - 0.04f;
+    g.frontAxleZ = L / 2 - 1.1f;
+    g.rearAxleZ = g.frontAxleZ - 0.605f * L;
+    g.extraAxlesZ = {g.rearAxleZ - 1.05f};
+    return g;
+  }
+  switch (e.shape) {
+    case VehicleShape::Sports: g.wheelRadius = 0.32f; break;
+    case VehicleShape::Suv: g.wheelRadius = 0.40f; break;
+    case VehicleShape::Pickup: g.wheelRadius = 0.38f; break;
+    case VehicleShape::Van: g.wheelRadius = 0.36f; break;
+    default: g.wheelRadius = 0.33f; break;
+  }
+  g.wheelWidth = 0.26f;
+  bool high = e.shape == VehicleShape::Suv || e.shape == VehicleShape::Pickup;
+  g.clearance = g.wheelRadius * (high ? 0.95f : 0.6f);
+  g.track = W - g.wheelWidth + 0.04f;
+  float axle = L / 2 - std::max(0.75f, L * 0.18f);
+  g.frontAxleZ = axle;
+  g.rearAxleZ = -axle;
+  return g;
+}
+
+car::VehicleTuning VehicleCatalog::Tuning(const VehicleEntry& e) {
+  car::VehicleTuning t = car::VehicleTuning::ForFamily(e.controller);
+  ModelGeometry g = Geometry(e);
+  t.bodySize = eng::Vec3(e.size.x, std::max(0.5f, e.size.y - g.clearance), e.size.z);
+  t.groundClearance = g.clearance;
+  t.wheelRadius = g.wheelRadius;
+  t.wheelWidth = g.wheelWidth;
+  t.track = g.track;
+  t.wheelBase = g.frontAxleZ - g.rearAxleZ;
+  t.frontOffset = (g.frontAxleZ + g.rearAxleZ) / 2;
+  return t;
+}
+
+eng::GameObject* VehicleCatalog::BuildModel(eng::GameObject* root, const VehicleEntry& e) {
+  eng::GameObject* model = eng::GameObject::Create("Model", root);
+  const ModelGeometry g = Geometry(e);
+  const float W = e.size.x, H = e.size.y, L = e.size.z;
+  const float r = g.wheelRadius, clearance = g.clearance;
+  const bool truck = e.shape == VehicleShape::Truck;
+
+  std::vector<MeshPart> body, trim, glass, fixedWheels, heads, tails;
+  auto glassBand = [&](float zc, float len, float y0, float y1, float w) {
+    float h = y1 - y0;
+    glass.push_back(Box({0, y0 + h * 0.55f, zc}, {w + 0.02f, h * 0.62f, len * 0.92f + 0.02f}));
+  };
+
+  const float frontZ = L / 2, rearZ = -L / 2;
+  if (truck) {
+    const float cabLen = 2.3f, cabH = H * 0.86f;
+    const float chassisTop = clearance + 0.45f;
+    const float cabZ = frontZ - cabLen / 2;
+    body.push_back(Box({0, (clearance + cabH) / 2, cabZ}, {W * 0.96f, cabH - clearance, cabLen}));
+    glassBand(cabZ + 0.1f, cabLen * 0.8f, cabH - 0.9f, cabH, W * 0.96f);
+    // Box body behind the cab in the accent colour, ribbed in the body colour.
+    const float boxLen = L - cabLen - 0.3f;
+    const float boxZ = rearZ + boxLen / 2;
+    trim.push_back(Box({0, (chassisTop + H) / 2, boxZ}, {W, H - chassisTop, boxLen}));
+    for (int i = 0; i < 6; ++i) {
+      float z = rearZ + 0.2f + float(i) * (boxLen - 0.4f) / 5.f;
+      body.push_back(Box({0, (chassisTop + H) / 2, z}, {W + 0.04f, H - chassisTop + 0.02f, 0.08f}));
+    }
+    body.push_back(Box({0, clearance + 0.2f, 0}, {W * 0.7f, 0.3f, L * 0.96f}));             // chassis rail
+    trim.push_back(Box({0, clearance + 0.25f, frontZ + 0.05f}, {W * 0.98f, 0.35f, 0.15f}));  // bumper
+    for (int s : {-1, 1}) {
+      heads.push_back(Box({s * (W / 2 - 0.3f), clearance + 0.55f, frontZ + 0.01f}, {0.34f, 0.2f, 0.06f}));
+      tails.push_back(Box({s * (W / 2 - 0.2f), chassisTop + 0.2f, rearZ - 0.01f}, {0.22f, 0.3f, 0.05f}));
+    }
+  } else {
+    // Proportions per body style: top of the lower body, cabin length and centre.
+    float bodyTop, cabLen, cabZ, cabW = W * 0.86f;
+    switch (e.shape) {
+      case VehicleShape::Hatchback: bodyTop = clearance + (H - clearance) * 0.5f; cabLen = L * 0.55f; cabZ = -L * 0.1f; break;
+      case VehicleShape::Sports: bodyTop = clearance + (H - clearance) * 0.55f; cabLen = L * 0.4f; cabZ = -L * 0.06f; break;
+      case VehicleShape::Suv: bodyTop = clearance + (H - clearance) * 0.5f; cabLen = L * 0.66f; cabZ = -L * 0.1f; break;
+      case VehicleShape::Pickup: bodyTop = clearance + (H - clearance) * 0.5f; cabLen = L * 0.32f; cabZ = L * 0.08f; break;
+      case VehicleShape::Van: bodyTop = clearance + (H - clearance) * 0.42f; cabLen = L * 0.82f; cabZ = -L * 0.06f; cabW = W * 0.96f; break;
+      default: bodyTop = clearance + (H - clearance) * 0.52f; cabLen = L * 0.46f; cabZ = -L * 0.04f; break;
+    }
+    body.push_back(Box({0, (clearance + bodyTop) / 2, 0}, {W, bodyTop - clearance, L}));
+    body.push_back(Box({0, (bodyTop + H) / 2, cabZ}, {cabW, H - bodyTop, cabLen}));
+    glassBand(cabZ, cabLen, bodyTop, H, cabW);
+    if (e.shape == VehicleShape::Pickup) {
+      // Open bed: side and tail walls behind the cab.
+      float bedFront = cabZ - cabLen / 2 - 0.08f, bedLen = bedFront - rearZ;
+      float wallH = 0.42f, y = bodyTop + wallH / 2;
+      for (int s : {-1, 1}) body.push_back(Box({s * (W / 2 - 0.05f), y, rearZ + bedLen / 2}, {0.1f, wallH, bedLen}));
+      body.push_back(Box({0, y, rearZ + 0.05f}, {W, wallH, 0.1f}));
+      trim.push_back(Box({0, bodyTop + 0.01f, rearZ + bedLen / 2}, {W - 0.2f, 0.02f, bedLen - 0.1f}));
+    }
+    if (e.shape == VehicleShape::Sports) {
+      trim.push_back(Box({0, bodyTop + 0.22f, rearZ + 0.25f}, {W * 0.9f, 0.05f, 0.3f}));  // spoiler
+      for (int s : {-1, 1}) trim.push_back(Box({s * W * 0.3f, bodyTop + 0.1f, rearZ + 0.25f}, {0.06f, 0.2f, 0.1f}));
+    }
+    if (e.shape == VehicleShape::Suv || e.shape == VehicleShape::Van)
+      for (int s : {-1, 1}) trim.push_back(Box({s * cabW * 0.35f, H + 0.04f, cabZ}, {0.06f, 0.06f, cabLen * 0.8f}));
+    // Bumpers and a side stripe in the accent colour.
+    trim.push_back(Box({0, clearance + 0.12f, frontZ + 0.04f}, {W * 0.98f, 0.2f, 0.12f}));
+    trim.push_back(Box({0, clearance + 0.12f, rearZ - 0.04f}, {W * 0.98f, 0.2f, 0.12f}));
+    for (int s : {-1, 1})
+      trim.push_back(Box({s * (W / 2 + 0.005f), (clearance + bodyTop) / 2, 0}, {0.02f, 0.08f, L * 0.8f}));
+    for (int s : {-1, 1}) {
+      heads.push_back(Box({s * (W / 2 - 0.3f), bodyTop - 0.14f, frontZ + 0.01f}, {0.34f, 0.14f, 0.05f}));
+      tails.push_back(Box({s * (W / 2 - 0.25f), bodyTop - 0.14f, rearZ - 0.01f}, {0.3f, 0.14f, 0.05f}));
+    }
+  }
+  for (float z : g.extraAxlesZ)
+    for (int s : {-1, 1}) fixedWheels.push_back(Wheel({s * g.track / 2, r, z}, r, g.wheelWidth));
+
+  AddPart(model, "Body", body, e.color);
+  AddPart(model, "Trim", trim, e.accent);
+  AddPart(model, "Glass", glass, eng::Color(0.08f, 0.11f, 0.15f, 1));
+  if (!fixedWheels.empty()) AddPart(model, "FixedWheels", fixedWheels, kTyre);
+  AddPart(model, "HeadLights", heads, eng::Color(1.f, 0.97f, 0.85f, 1), eng::Color(0.9f, 0.85f, 0.6f, 1));
+  AddPart(model, "TailLights", tails, eng::Color(0.9f, 0.1f, 0.1f, 1), eng::Color(0.5f, 0.02f, 0.02f, 1));
+
+  const float x = g.track / 2;
+  AddWheel(root, "WheelFL", {-x, r, g.frontAxleZ}, r, g.wheelWidth, -1);
+  AddWheel(root, "WheelFR", {x, r, g.frontAxleZ}, r, g.wheelWidth, 1);
+  AddWheel(root, "WheelRL", {-x, r, g.rearAxleZ}, r, g.wheelWidth, -1);
+  AddWheel(root, "WheelRR", {x, r, g.rearAxleZ}, r, g.wheelWidth, 1);
+  return model;
+}
+
+}  // namespace menu
