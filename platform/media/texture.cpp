@@ -9,15 +9,15 @@
 namespace media {
 namespace {
 std::atomic<uint64_t> g_nextId{1};
-void (*g_release)(unsigned) = nullptr;
+void (*g_release)(unsigned, uint64_t) = nullptr;
 uint8_t ToByte(float v) { return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 }  // namespace
 
 Texture::Texture() : id_(g_nextId++) {}
 Texture::~Texture() {
-  if (gpuName && g_release) g_release(gpuName);
+  if (gpuName && g_release) g_release(gpuName, gpuContext);
 }
-void Texture::SetGpuReleaseHook(void (*fn)(unsigned)) { g_release = fn; }
+void Texture::SetGpuReleaseHook(void (*fn)(unsigned, uint64_t)) { g_release = fn; }
 
 Texture2D::Texture2D(int w, int h, eng::Color fill) {
   Resize(w, h);

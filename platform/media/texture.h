@@ -32,8 +32,9 @@ class Texture {
   uint64_t revision() const { return revision_; }
   mutable unsigned gpuName = 0;
   mutable uint64_t gpuRevision = 0;
+  mutable uint64_t gpuContext = 0;  // which GL context the name belongs to
   // Set by a live renderer so GPU objects are released with their texture.
-  static void SetGpuReleaseHook(void (*fn)(unsigned name));
+  static void SetGpuReleaseHook(void (*fn)(unsigned name, uint64_t context));
 
  protected:
   int width_ = 0, height_ = 0;

@@ -89,7 +89,6 @@ class RenderTexture : public media::Texture {
   void Resize(int w, int h);
   mutable unsigned gpuFbo = 0, gpuDepth = 0;
   ~RenderTexture() override;
-  static void SetGpuReleaseHook(void (*fn)(unsigned fbo, unsigned depth));
 };
 
 }  // namespace render

@@ -54,6 +54,7 @@ class Mesh {
   // Renderer cache.
   mutable unsigned gpuVao = 0, gpuVbo = 0, gpuIbo = 0;
   mutable uint64_t gpuRevision = 0;
+  mutable uint64_t gpuContext = 0;  // which GL context the names belong to
   ~Mesh();
 
  private:

@@ -208,17 +208,20 @@ void EventSystem::PreFrame() {
     if (kept.size() != touches.size()) eng::Input::SetTouches(std::move(kept));
     return;
   }
+  // The mouse, by its held state (edges may be lost when it is set between
+  // frames); a press and release inside one frame still clicks.
   eng::Vec2 pos = eng::Input::mousePosition();
-  if (eng::Input::GetMouseButtonDown(0) && !mouseWasDown_) {
+  bool held = eng::Input::GetMouseButton(0);
+  if (held && !mouseWasDown_) {
     PointerDown(-1, pos);
-    mouseWasDown_ = true;
+  } else if (!held && !mouseWasDown_ && eng::Input::GetMouseButtonDown(0)) {
+    PointerDown(-1, pos);
+    PointerUp(-1, pos);
   } else {
     PointerMove(-1, pos);
+    if (!held && mouseWasDown_) PointerUp(-1, pos);
   }
-  if (!eng::Input::GetMouseButton(0) && mouseWasDown_) {
-    PointerUp(-1, pos);
-    mouseWasDown_ = false;
-  }
+  mouseWasDown_ = held;
 }
 
 void EventSystem::SceneUnloading(eng::Scene&) {

@@ -1,0 +1,146 @@
+// The showcase scene in a real window (Xvfb in CI): screenshots show the
+// sky, a lit object and UI text, and a click on a button changes the picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/engine/application.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/gameobject.h"
+#include "platform/engine/input.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/time.h"
+#include "platform/media/codec.h"
+#include "platform/render/components.h"
+#include "platform/render/showcase.h"
+#include "platform/render/window.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+struct Shot {
+  media::DecodedImage img;
+  eng::Color at(int x, int yFromBottom) const {
+    int y = img.height - 1 - yFromBottom;
+    const uint8_t* p = &img.rgba[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
+    return eng::Color::Rgb8(p[0], p[1], p[2]);
+  }
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::Application::ResetForTests();
+    engine_ = std::make_unique<eng::Engine>(eng::EngineOptions{false, 1.0 / 60.0, false});
+    render::WindowOptions o;
+    o.vsync = false;
+    o.audio = false;
+    window_ = render::CreateWindowSystem(*engine_, o);
+    if (!window_) {
+      if (std::getenv("PARKADE_XVFB")) FAIL() << "no window under Xvfb";
+      GTEST_SKIP() << "no display";
+    }
+    render::RegisterShowcaseScene();
+    eng::SceneManager::LoadScene("Showcase");
+    engine_->RunFrames(4);
+    dir_ = std::filesystem::temp_directory_path() / ("parkade_window_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (engine_) engine_->UnloadEverything();
+    engine_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  Shot Take(const std::string& name) {
+    std::string path = (dir_ / name).string();
+    render::RequestScreenshot(path, eng::Time::frameCount() + 1);
+    engine_->RunFrames(2);
+    EXPECT_FALSE(render::ScreenshotPending());
+    std::vector<uint8_t> bytes;
+    Shot s;
+    EXPECT_TRUE(media::ReadFileBytes(path, bytes)) << path;
+    EXPECT_TRUE(media::DecodeImage(bytes.data(), bytes.size(), s.img));
+    if (const char* keep = std::getenv("PARKADE_KEEP_SCREENSHOTS")) std::filesystem::copy_file(path, std::string(keep) + "/" + name, std::filesystem::copy_options::overwrite_existing);
+    return s;
+  }
+
+  eng::Vec2 CentreOf(const std::string& path) {
+    eng::GameObject* go = eng::GameObject::Find(path);
+    EXPECT_NE(go, nullptr) << path;
+    if (!go) return {0, 0};
+    media::Rect r = go->GetComponent<ui::RectTransform>()->screenRect();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+  }
+
+  std::unique_ptr<eng::Engine> engine_;
+  render::Window* window_ = nullptr;
+  std::filesystem::path dir_;
+};
+
+TEST_F(WindowTest, ShowcaseShowsSkyLitObjectsAndText) {
+  Shot s = Take("showcase.png");
+  ASSERT_EQ(s.img.width, window_->width());
+  ASSERT_EQ(s.img.height, window_->height());
+  // Sky above the scene, away from the UI: blue, brighter towards the top.
+  eng::Color sky = s.at(s.img.width / 2 + 150, s.img.height - 120);
+  EXPECT_GT(sky.b, sky.r + 0.15f);
+  EXPECT_GT(sky.b, 0.6f);
+  // The red box's lit front face.
+  auto* cam = render::Camera::main();
+  ASSERT_NE(cam, nullptr);
+  eng::Vec3 p = cam->WorldToScreenPoint({-3, 0.9f, -0.75f}, window_->width(), window_->height());
+  eng::Color red = s.at(int(p.x), int(p.y));
+  EXPECT_GT(red.r, red.g + 0.25f) << p.x << "," << p.y;
+  EXPECT_GT(red.r, red.b + 0.25f);
+  EXPECT_GT(red.r, 0.3f);
+  // Title text: light glyph pixels on the dark title bar.
+  media::Rect bar = eng::GameObject::Find("Canvas/TitleBar")->GetComponent<ui::RectTransform>()->screenRect();
+  int light = 0, dark = 0;
+  for (int y = int(bar.y) + 2; y < int(bar.yMax()) - 2; ++y)
+    for (int x = int(bar.x) + 2; x < int(bar.xMax()) - 2; ++x) {
+      eng::Color c = s.at(x, y);
+      if (c.r > 0.8f && c.g > 0.8f && c.b > 0.8f) ++light;
+      if (c.r < 0.2f && c.g < 0.2f && c.b < 0.25f) ++dark;
+    }
+  EXPECT_GT(light, 300);
+  EXPECT_GT(dark, light);
+  // The mini-map shows the top-down camera's picture (not the frame's black).
+  eng::Vec2 mc = CentreOf("Canvas/MiniMapFrame/Area/MiniMap");
+  eng::Color map = s.at(int(mc.x), int(mc.y));
+  EXPECT_GT(map.r + map.g + map.b, 0.4f);
+}
+
+TEST_F(WindowTest, ClickOnButtonChangesTheNextScreenshot) {
+  eng::Vec2 sw = CentreOf("Canvas/Swatch");
+  Shot before = Take("before.png");
+  eng::Color c0 = before.at(int(sw.x), int(sw.y));
+  EXPECT_GT(c0.r, 0.7f);
+  EXPECT_LT(c0.g, 0.3f);
+  // A real pointer click through eng::Input, as the window feeds it.
+  eng::Vec2 b = CentreOf("Canvas/Panel/ClickButton");
+  eng::Input::SetMouse(b, 0, true);
+  engine_->Step();
+  EXPECT_TRUE(ui::EventSystem::IsPointerOverUI());
+  eng::Input::SetMouse(b, 0, false);
+  engine_->Step();
+  EXPECT_EQ(eng::GameObject::Find("Canvas/Panel/Status/Text")->GetComponent<ui::Text>()->text, "Clicks: 1");
+  Shot after = Take("after.png");
+  eng::Color c1 = after.at(int(sw.x), int(sw.y));
+  EXPECT_LT(c1.r, 0.3f);
+  EXPECT_GT(c1.g, 0.6f);
+}
+
+TEST_F(WindowTest, QualityLevelsChangeTheFrame) {
+  for (int q : {0, 2, 5}) {
+    eng::Application::setQualityLevel(q);
+    Shot s = Take("q" + std::to_string(q) + ".png");
+    auto& dl = window_->lastDrawList();
+    EXPECT_EQ(dl.quality.msaaSamples, render::QualityForLevel(q).msaaSamples);
+    EXPECT_EQ(s.img.width, window_->width());
+  }
+}
+
+}  // namespace
