@@ -16,7 +16,10 @@ bool IsPackageInstalled(const std::string& packageId) {
     android::JavaClass player(android::Device::playerActivityClass());
     android::JavaObject activity = player.GetStatic<android::JavaObject>("currentActivity");
     android::JavaObject manager = activity.Call<android::JavaObject>("getPackageManager");
-    manager.Call<android::JavaObject>("getPackageInfo", packageId, 0);
+    android::JavaArgs args;
+    args.emplace_back(std::in_place_type<std::string>, packageId);
+    args.emplace_back(std::in_place_type<int>, 0);
+    android::JavaVM::Call(manager, "getPackageInfo", args);
     return true;
   } catch (...) {
     return false;

@@ -4,7 +4,6 @@
 #include <httplib.h>
 
 #include <memory>
-#include <regex>
 #include <thread>
 
 #include "adsdk/NetworkHandler.h"
@@ -263,7 +262,18 @@ TEST_F(Fetch, SdkUtilities) {
   EXPECT_EQ(QuorvaneAds::getUniqueID(), id);
   EXPECT_EQ(eng::PlayerPrefs::GetString("getUniqueIDs"), id);
   // Milliseconds since the year 1 (14 digits and more), then "HH:mm dd MMMM,yyyy".
-  EXPECT_TRUE(std::regex_match(id, std::regex(R"(\d{14,}\d\d:\d\d \d\d (January|February|March|April|May|June|July|August|September|October|November|December),\d{4})"))) << id;
+  auto digits = [](const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; };
+  const size_t colon = id.find(':'), space1 = id.find(' '), space2 = id.rfind(' '), comma = id.rfind(',');
+  ASSERT_TRUE(colon != std::string::npos && space1 != std::string::npos && comma != std::string::npos) << id;
+  EXPECT_TRUE(digits(id.substr(0, colon)) && colon >= 16) << id;
+  EXPECT_TRUE(digits(id.substr(colon + 1, 2)) && space1 == colon + 3) << id;
+  EXPECT_TRUE(digits(id.substr(space1 + 1, 2)) && space2 == space1 + 3) << id;
+  const std::string month = id.substr(space2 + 1, comma - space2 - 1);
+  EXPECT_NE(std::string(" January February March April May June July August September October November December ")
+                .find(" " + month + " "),
+            std::string::npos)
+      << id;
+  EXPECT_TRUE(digits(id.substr(comma + 1)) && id.size() == comma + 5) << id;
   QuorvaneAds::readDataLocally();
 }
 
