@@ -1,6 +1,7 @@
 // The configuration parser: presence rules, fallbacks, switches, the
 // BackFillEnabled and OverrideFlag rules, order strings, the house-ad block
 // and its URL filter, record completion and the failure rules.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -486,6 +487,34 @@ TEST_F(Parser, SampleDocumentsParseInStartupOrder) {
   EXPECT_FALSE(QuorvaneAds::arlistfullinster.empty());
   EXPECT_TRUE(AdIDs::NativeURL.has_value());
   for (const std::string& u : QuorvaneAds::arlist) EXPECT_TRUE(QuorvaneAds::isPlausiblePackageId(*QuorvaneAds::GetProductName(u)));
+}
+
+}  // namespace
+
+namespace {
+
+// The fuzz target's seed corpus, as an ordinary test: first byte = kind (0
+// local, 1 global, 2 account) + 4 for a recorded fetch result + 8 for desktop.
+TEST_F(Parser, FuzzSeedCorpusParsesOrFailsCleanly) {
+  const std::filesystem::path dir = std::filesystem::path(PARKADE_SOURCE_DIR) / "fuzz/corpus/parser";
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    SCOPED_TRACE(entry.path().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(data.empty());
+    Fresh();
+    const uint8_t mode = uint8_t(data[0]);
+    eng::Application::setPlatform((mode & 8) ? eng::RuntimePlatform::Desktop : eng::RuntimePlatform::Android);
+    Quorvanelocal::xmltype = static_cast<XML>(mode % 3);
+    QuorvaneAds::isadIDS_loadcounter = (mode & 4) ? 2 : 0;
+    try {
+      QuorvaneAds::temp_parsingxml(data.substr(1));
+    } catch (const AdConfigError&) {
+    }
+    ++files;
+  }
+  EXPECT_GT(files, 0);
 }
 
 }  // namespace
