@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <pthread.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <thread>
@@ -87,6 +89,18 @@ class Checkpointer {
     thread_.join();
   }
 
+  // Around fork(): the thread must not be inside SQLite then, or the child
+  // inherits SQLite's locks held by a thread it does not have.
+  void HoldForFork() { busy_.lock(); }
+  void ReleaseAfterFork() { busy_.unlock(); }
+  // In the child the thread does not exist: let go of it unjoined.
+  void ForgetAfterFork() {
+    if (thread_.joinable()) thread_.detach();
+    new (&mu_) std::mutex;
+    new (&cv_) std::condition_variable;
+    new (&busy_) std::mutex;
+  }
+
   void Kick(bool now = false) {
     if (!thread_.joinable()) return;
     {
@@ -99,6 +113,7 @@ class Checkpointer {
 
  private:
   void Run(const std::string& path) {
+    std::unique_lock<std::mutex> busy(busy_);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
       Log::Warning("PlayerPrefs: checkpoints of " + path + " run at close only: " + sqlite3_errmsg(db));
@@ -111,6 +126,7 @@ class Checkpointer {
       sqlite3_exec(db, "PRAGMA journal_size_limit=1048576; SELECT count(*) FROM sqlite_schema", nullptr, nullptr,
                    nullptr);
     }
+    busy.unlock();
     std::unique_lock<std::mutex> lk(mu_);
     for (;;) {
       cv_.wait(lk, [&] { return pending_ || stop_; });
@@ -119,28 +135,63 @@ class Checkpointer {
       if (stop_) break;
       pending_ = urgent_ = false;
       lk.unlock();
+      busy.lock();
       // Passive: never holds up the main connection's writes.
       if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      busy.unlock();
       lk.lock();
     }
     lk.unlock();
+    busy.lock();
     if (db) sqlite3_close_v2(db);
   }
 
   std::thread thread_;
   std::mutex mu_;
   std::condition_variable cv_;
+  std::mutex busy_;  // held while the thread is inside SQLite
   bool stop_ = false, pending_ = false, urgent_ = false;
 };
 
+class Store;
+Store& S();
+
 class Store {
  public:
+  Store() {
+    pthread_atfork([] { S().BeforeFork(); }, [] { S().AfterForkInParent(); }, [] { S().AfterForkInChild(); });
+  }
   ~Store() { CloseDb(); }
 
   std::mutex mu;
 
+  // A connection must not be used across fork(): the child forgets the
+  // parent's (without closing it, which could disturb the parent's file) and
+  // opens its own on its next call.
+  void BeforeFork() {
+    mu.lock();
+    checkpointer_.HoldForFork();
+  }
+  void AfterForkInParent() {
+    checkpointer_.ReleaseAfterFork();
+    mu.unlock();
+  }
+  void AfterForkInChild() {
+    new (&mu) std::mutex;
+    checkpointer_.ForgetAfterFork();
+    db_ = nullptr;
+    upsert_ = del_ = delAll_ = nullptr;
+    inTxn_ = false;
+    batchDepth_ = 0;
+    opened_ = false;
+    cache_.clear();
+    unsaved_.clear();
+    unsavedAll_ = false;
+  }
+
   void EnsureOpen() {
     if (opened_) return;
+    if (!path_.empty()) return OpenAt(path_);  // reopening in a forked child
     std::string dir = Application::persistentDataPath();
     OpenAt(dir.empty() ? std::string("prefs.sqlite3") : dir + "/prefs.sqlite3");
   }

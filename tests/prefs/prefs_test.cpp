@@ -137,9 +137,12 @@ TEST_F(PrefsTest, DefaultFileIsInThePersistentDataFolder) {
 }
 
 // The child sets values, tells the parent, and is killed with SIGKILL before it
-// can do anything else: no Save, no close, no exit handlers.
+// can do anything else: no Save, no close, no exit handlers. The parent keeps
+// its own store open meanwhile, so the child also shows that a forked process
+// gets a connection of its own.
 TEST_F(PrefsTest, SetIsDurableWhenTheProcessIsKilledRightAfter) {
-  PlayerPrefs::Close();
+  PlayerPrefs::Open(file_);
+  PlayerPrefs::SetInt("parent", 1);
   for (bool batched : {false, true}) {
     SCOPED_TRACE(batched ? "batch" : "single sets");
     int fds[2];
@@ -148,7 +151,7 @@ TEST_F(PrefsTest, SetIsDurableWhenTheProcessIsKilledRightAfter) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       close(fds[0]);
-      PlayerPrefs::Open(file_);
+      if (PlayerPrefs::GetInt("parent") != 1) _exit(3);
       if (batched) {
         PlayerPrefs::Batch b;
         for (int i = 0; i < 20; ++i) PlayerPrefs::SetInt("b" + std::to_string(i), i * 10);
@@ -168,9 +171,10 @@ TEST_F(PrefsTest, SetIsDurableWhenTheProcessIsKilledRightAfter) {
     int status = 0;
     waitpid(pid, &status, 0);
     close(fds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exit status " << WEXITSTATUS(status);
 
-    PlayerPrefs::Open(file_);
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("parent"), 1);
     if (batched) {
       for (int i = 0; i < 20; ++i) EXPECT_EQ(PlayerPrefs::GetInt("b" + std::to_string(i), -1), i * 10);
     } else {
@@ -178,7 +182,6 @@ TEST_F(PrefsTest, SetIsDurableWhenTheProcessIsKilledRightAfter) {
       EXPECT_EQ(PlayerPrefs::GetFloat("Volume"), 0.75f);
       EXPECT_EQ(PlayerPrefs::GetString("GameId"), "kill-test");
     }
-    PlayerPrefs::Close();
   }
 }
 
