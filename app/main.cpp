@@ -14,6 +14,8 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
 #include "platform/net/websystem.h"
+#include "platform/render/showcase.h"
+#include "platform/render/window.h"
 
 namespace {
 
@@ -67,8 +69,21 @@ int main(int argc, char** argv) {
   eo.headless = opts.headless;
   eo.wallClock = !opts.headless;
   eng::Engine engine(eo);
-  if (!opts.headless) eng::Time::setTargetFrameRate(60);
+  if (!opts.headless) {
+    eng::Time::setTargetFrameRate(60);
+    if (!render::CreateWindowSystem(engine)) {
+      // No display or no GL 3.3: keep playing on the null backends.
+      eng::Log::Warning("parkade: no window could be opened; running without one");
+      render::InstallHeadless(engine);
+    }
+  } else {
+    render::InstallHeadless(engine);
+  }
   engine.Own<eng::WebRequestSystem>();
+  if (!opts.screenshot.empty())
+    render::RequestScreenshot(opts.screenshot, opts.screenshotFrame >= 0 ? uint64_t(opts.screenshotFrame)
+                                               : opts.frames > 0           ? uint64_t(opts.frames)
+                                                                           : 0);
 
   app::RegisterScenes();
   int start = StartSceneIndex(opts);

@@ -1,0 +1,568 @@
+// The main menu scene: a garage with the vehicle on a turntable, the menu
+// panels over it, and the loading screens. The handler and its panels are
+// wired here; the behaviour lives in menu/ and controls/.
+#include "app/menu_scene.h"
+
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "controls/Settings.h"
+#include "controls/SettingsPanel.h"
+#include "controls/SoundsManager.h"
+#include "game/GameKeys.h"
+#include "menu/LevelSelectCarousel.h"
+#include "menu/LoadingProgress.h"
+#include "menu/MainMenuHandler.h"
+#include "menu/MenuAutopilot.h"
+#include "menu/MenuWidgets.h"
+#include "menu/PlayerCars.h"
+#include "menu/PlayerCarsSpecUI.h"
+#include "menu/ShowcaseTurntable.h"
+#include "platform/audio/audio.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/input.h"
+#include "platform/engine/scene.h"
+#include "platform/render/components.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/render_settings.h"
+
+namespace app {
+
+namespace {
+
+namespace w = menu::widgets;
+namespace pal = menu::widgets::palette;
+using eng::Color;
+using eng::GameObject;
+using eng::Vec2;
+using eng::Vec3;
+using game::GameKeys;
+
+constexpr int kLevels = GameKeys::kLevelCount;
+constexpr int kLevelsPerPage = 5;
+
+// ---- scene glue ----
+
+// Starts the menu music (and applies the stored volumes to the player).
+class MenuMusic : public eng::Component {
+ public:
+  void Start() override {
+    if (SoundsManager* sm = SoundsManager::Instance()) sm->Init();
+  }
+};
+
+// "SELECTED" on the select button while the vehicle on display is the chosen one.
+class SelectButtonLabel : public eng::Component {
+ public:
+  eng::Ref<ui::Text> label;
+  eng::Ref<MainMenuHandler> handler;
+  void Update() override {
+    if (!label || !handler) return;
+    label->text = GameKeys::SelectedPlayerCarIndex() == handler->carIndex ? "SELECTED" : "SELECT";
+  }
+};
+
+// Keeps the garage up when no panel is open, and gives the back key (Escape,
+// the phone's back button) its meaning: close a panel, else ask to quit.
+class MenuNavigator : public eng::Component {
+ public:
+  eng::Ref<MainMenuHandler> handler;
+  eng::Ref<GameObject> garage, exitPanel;
+
+  bool AnyOpen() const {
+    MainMenuHandler* h = handler.get();
+    if (!h) return true;
+    for (auto& m : h->Menus)
+      if (m && m->activeSelf()) return true;
+    return (h->loadingScreen && h->loadingScreen->activeSelf()) ||
+           (h->loadingScreen1 && h->loadingScreen1->activeSelf());
+  }
+  void LateUpdate() override {
+    MainMenuHandler* h = handler.get();
+    if (!h || h->levelLoadPending()) return;
+    if (eng::Input::GetKeyDown(eng::Key::Escape)) {
+      if (exitPanel && exitPanel->activeSelf()) {
+        h->QuitNo();
+        h->EnableMenu(garage.get());
+      } else if (garage && !garage->activeSelf() && AnyOpen()) {
+        h->EnableMenu(garage.get());
+      } else if (exitPanel) {
+        h->extadd();
+        h->EnableMenu(exitPanel.get());
+      }
+    }
+    if (!AnyOpen() && garage) garage->SetActive(true);
+  }
+};
+
+void Click(const eng::Ref<MainMenuHandler>& h) {
+  if (h) h->ButtonClip();
+}
+
+// ---- the garage ----
+
+GameObject* Solid(const std::string& name, const std::shared_ptr<render::Mesh>& mesh, Color c, Vec3 pos,
+                  Vec3 scale, GameObject* parent = nullptr, Color emission = Color::Black()) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->transform()->setLocalPosition(pos);
+  go->transform()->setLocalScale(scale);
+  auto* r = go->AddComponent<render::MeshRenderer>();
+  r->mesh = mesh;
+  r->material = render::Material::Create(c);
+  r->material->name = name;
+  r->material->emission = emission;
+  return go;
+}
+
+std::shared_ptr<media::Texture2D> FloorTiles() {
+  const int n = 64;
+  auto t = std::make_shared<media::Texture2D>(n, n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      bool seam = (x % 32) == 0 || (y % 32) == 0;
+      float v = seam ? 0.55f : 0.78f + 0.04f * float(((x * 7 + y * 13) % 5)) / 5.f;
+      t->SetPixel(x, y, Color(v, v, v * 1.02f, 1));
+    }
+  t->wrapMode = media::WrapMode::Repeat;
+  return t;
+}
+
+GameObject* BuildGarage(GameObject** cameraOut) {
+  render::RenderSettings::Reset();
+  render::RenderSettings::skyColor = Color(0.10f, 0.12f, 0.17f, 1);
+  render::RenderSettings::horizonColor = Color(0.22f, 0.24f, 0.30f, 1);
+  render::RenderSettings::ambientLight = Color(0.42f, 0.44f, 0.5f, 1);
+
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->setTag("MainCamera");
+  cam->transform()->setPosition({4.5f, 3.0f, 8.5f});
+  cam->transform()->LookAt({0, 1, 0});
+  auto* c = cam->AddComponent<render::Camera>();
+  c->fieldOfView = 42;
+  c->clearFlags = render::CameraClearFlags::Skybox;
+  c->cullingMask = ~(1u << w::kUiLayer);
+  cam->AddComponent<audio::AudioListener>();
+  *cameraOut = cam;
+
+  GameObject* sun = GameObject::Create("Directional Light");
+  sun->transform()->setEulerAngles({55, -35, 0});
+  auto* l = sun->AddComponent<render::Light>();
+  l->intensity = 0.95f;
+  l->shadows = render::LightShadows::Soft;
+
+  GameObject* garage = GameObject::Create("Garage");
+  auto box = render::Mesh::Builtin("Box");
+  auto cyl = render::Mesh::Builtin("Cylinder");
+  GameObject* floor = Solid("Floor", render::Mesh::Builtin("Plane"), Color(0.36f, 0.38f, 0.42f, 1), {0, 0, 0},
+                            {4, 1, 4}, garage);
+  auto* fr = floor->GetComponent<render::MeshRenderer>();
+  fr->material->mainTexture = FloorTiles();
+  fr->material->textureScale = {10, 10};
+  fr->castShadows = false;
+  const Color wall(0.55f, 0.58f, 0.64f, 1);
+  Solid("BackWall", box, wall, {0, 4, -11}, {34, 8, 0.4f}, garage);
+  Solid("LeftWall", box, wall, {-14, 4, 0}, {0.4f, 8, 30}, garage);
+  Solid("RightWall", box, wall, {14, 4, 0}, {0.4f, 8, 30}, garage);
+  // A yellow band along the walls and a roller door on the back wall.
+  Solid("BackStripe", box, pal::kAccent, {0, 1.0f, -10.75f}, {34, 0.25f, 0.1f}, garage);
+  Solid("LeftStripe", box, pal::kAccent, {-13.75f, 1.0f, 0}, {0.1f, 0.25f, 30}, garage);
+  Solid("RightStripe", box, pal::kAccent, {13.75f, 1.0f, 0}, {0.1f, 0.25f, 30}, garage);
+  GameObject* door = GameObject::Create("RollerDoor", garage);
+  for (int i = 0; i < 9; ++i)
+    Solid("Slat" + std::to_string(i), box, i % 2 ? Color(0.42f, 0.45f, 0.5f, 1) : Color(0.48f, 0.51f, 0.56f, 1),
+          {-6.5f, 0.3f + 0.55f * float(i), -10.7f}, {6, 0.55f, 0.12f}, door);
+  // Ceiling lights.
+  for (int i = 0; i < 3; ++i)
+    Solid("Lamp" + std::to_string(i), box, Color(1, 1, 0.95f, 1), {-6.f + 6.f * float(i), 7.6f, -2},
+          {3.5f, 0.1f, 0.5f}, garage, Color(1, 1, 0.9f, 1));
+  // Workshop clutter at the sides.
+  for (int s = 0; s < 4; ++s)
+    Solid("Tyre" + std::to_string(s), cyl, Color(0.08f, 0.08f, 0.08f, 1), {9.5f, 0.17f + 0.34f * float(s), -8.5f},
+          {1.3f, 0.32f, 1.3f}, garage);
+  for (int s = 0; s < 3; ++s)
+    Solid("TyreB" + std::to_string(s), cyl, Color(0.08f, 0.08f, 0.08f, 1), {11.f, 0.17f + 0.34f * float(s), -7.5f},
+          {1.3f, 0.32f, 1.3f}, garage);
+  Solid("ToolCabinet", box, Color(0.75f, 0.12f, 0.12f, 1), {-11.5f, 0.9f, -9.6f}, {3, 1.8f, 1}, garage);
+  Solid("Workbench", box, Color(0.45f, 0.3f, 0.18f, 1), {-7.5f, 0.85f, -9.8f}, {3.5f, 0.12f, 1.2f}, garage);
+  for (int i = 0; i < 5; ++i)
+    Solid("Cone" + std::to_string(i), cyl, Color(1.f, 0.45f, 0.05f, 1), {-10.f + 0.9f * float(i), 0.35f, 6.f},
+          {0.35f, 0.7f, 0.35f}, garage);
+
+  // The turntable: a grey disc on an accent ring.
+  Solid("TurntableRing", cyl, pal::kAccent, {0, 0.04f, 0}, {8.6f, 0.08f, 8.6f}, garage);
+  Solid("TurntableDisc", cyl, Color(0.62f, 0.64f, 0.68f, 1), {0, 0.07f, 0}, {8.2f, 0.1f, 8.2f}, garage);
+  return garage;
+}
+
+// ---- the panels ----
+
+GameObject* Backdrop(const std::string& name, GameObject* parent, Color c = Color(0.04f, 0.05f, 0.08f, 0.78f)) {
+  GameObject* p = w::Fill(name, parent);
+  w::AddImage(p, c);
+  return p;
+}
+
+void Title(GameObject* panel, const std::string& text) {
+  w::Label("Title", panel, {0.5f, 1}, {900, 70}, {0, -130}, text, 46, ui::TextAnchor::MiddleCenter, pal::kAccent,
+           ui::FontStyle::Bold);
+}
+
+GameObject* BuildSpecPanel(GameObject* parent, const Cars& car) {
+  const auto& e = car.entry;
+  GameObject* p = w::Element("Spec_" + e.name, parent, {0.5f, 0.5f}, {380, 330});
+  w::AddImage(p, pal::kPanel, false);
+  w::Label("Name", p, {0.5f, 1}, {350, 50}, {0, -36}, e.displayName, 32, ui::TextAnchor::MiddleLeft, pal::kText,
+           ui::FontStyle::Bold);
+  w::Label("Kind", p, {0.5f, 1}, {350, 28}, {0, -72}, e.truck ? "TRUCK" : "CAR", 18, ui::TextAnchor::MiddleLeft,
+           pal::kDimText);
+  std::string price = car.price <= 0 || e.unlocked ? "FREE" : std::to_string(car.price) + " coins";
+  w::Label("Price", p, {0.5f, 1}, {350, 28}, {0, -72}, price, 20, ui::TextAnchor::MiddleRight, pal::kAccent,
+           ui::FontStyle::Bold);
+  struct Row {
+    const char* name;
+    const char* label;
+    float value;
+    Color color;
+  } rows[4] = {{"Speed", "Speed", e.maxSpeed, Color(0.95f, 0.35f, 0.25f, 1)},
+               {"Handling", "Handling", e.maxHandling, Color(0.3f, 0.75f, 0.95f, 1)},
+               {"Braking", "Braking", e.maxBraking, Color(0.4f, 0.85f, 0.4f, 1)},
+               {"Acceleration", "Acceleration", e.acceleration, pal::kAccent}};
+  for (int i = 0; i < 4; ++i) {
+    float y = -125.f - 48.f * float(i);
+    w::Label(std::string(rows[i].name) + "Label", p, {0, 1}, {140, 30}, {90, y}, rows[i].label, 20,
+             ui::TextAnchor::MiddleLeft, pal::kDimText);
+    w::MakeBar(std::string(rows[i].name) + "Bar", p, {0, 1}, {190, 16}, {265, y}, rows[i].value, rows[i].color);
+  }
+  p->SetActive(false);
+  return p;
+}
+
+struct Built {
+  MainMenuHandler* handler = nullptr;
+  GameObject* garagePanel = nullptr;
+  GameObject* exitPanel = nullptr;
+};
+
+void BuildLockGlyph(GameObject* lock) {
+  // A padlock from plain blocks: shackle above a body.
+  GameObject* icon = w::Element("Padlock", lock, {0.5f, 0.5f}, {60, 70}, {0, 20});
+  GameObject* shackle = w::Element("Shackle", icon, {0.5f, 1}, {40, 34}, {0, -17});
+  w::AddImage(shackle, Color(0.85f, 0.85f, 0.88f, 1), false);
+  GameObject* hole = w::Element("Hole", shackle, {0.5f, 0}, {24, 24}, {0, 12});
+  w::AddImage(hole, Color(0.12f, 0.13f, 0.17f, 1), false);
+  GameObject* body = w::Element("Body", icon, {0.5f, 0}, {60, 42}, {0, 21});
+  w::AddImage(body, pal::kAccent, false);
+  w::Label("Text", lock, {0.5f, 0}, {160, 30}, {0, 36}, "LOCKED", 20, ui::TextAnchor::MiddleCenter, pal::kDimText,
+           ui::FontStyle::Bold);
+}
+
+GameObject* BuildLevelSelect(GameObject* canvas, const eng::Ref<MainMenuHandler>& h, GameObject* garagePanel) {
+  GameObject* panel = Backdrop("LevelSelectPanel", canvas);
+  Title(panel, "SELECT LEVEL");
+  GameObject* carousel = w::Element("Carousel", panel, {0.5f, 0.5f}, {1000, 260}, {0, -10});
+  auto* car = carousel->AddComponent<LevelSelectCarousel>();
+  int pages = (kLevels + kLevelsPerPage - 1) / kLevelsPerPage;
+  for (int p = 0; p < pages; ++p) {
+    GameObject* page = w::Element("Page" + std::to_string(p + 1), carousel, {0.5f, 0.5f}, {1000, 260});
+    car->pages.emplace_back(page);
+    for (int k = 0; k < kLevelsPerPage; ++k) {
+      int level = p * kLevelsPerPage + k;
+      if (level >= kLevels) break;
+      float x = (float(k) - 2.f) * 195.f;
+      Color tone = level < 3 ? pal::kGreen : (level < 7 ? pal::kBlue : Color(0.62f, 0.3f, 0.8f, 1));
+      ui::Button* b = w::MakeButton("Level" + std::to_string(level + 1), page, {0.5f, 0.5f}, {170, 220}, {x, 0}, "",
+                                    tone, 24, [h, level] {
+                                      if (!h) return;
+                                      h->ButtonClip();
+                                      h->SelectLevel(level);
+                                      h->delaytime();
+                                      h->SelectAndGO();
+                                    });
+      GameObject* bg = b->gameObject();
+      w::Label("Caption", bg, {0.5f, 1}, {160, 30}, {0, -30}, "LEVEL", 20, ui::TextAnchor::MiddleCenter,
+               pal::kText, ui::FontStyle::Bold);
+      w::Label("Number", bg, {0.5f, 0.5f}, {160, 90}, {0, 0}, std::to_string(level + 1), 72,
+               ui::TextAnchor::MiddleCenter, pal::kText, ui::FontStyle::Bold);
+      GameObject* lock = w::Fill("Lock", bg);
+      w::AddImage(lock, Color(0.05f, 0.06f, 0.09f, 0.82f));  // takes the pointer: a locked card cannot be pressed
+      BuildLockGlyph(lock);
+      car->locks.emplace_back(lock);
+      car->levelButtons.emplace_back(b);
+    }
+  }
+  eng::Ref<LevelSelectCarousel> cr(car);
+  w::MakeButton("PrevPage", panel, {0.5f, 0.5f}, {70, 120}, {-570, -10}, "<", pal::kGrey, 48, [h, cr] {
+    Click(h);
+    if (cr) cr->PreviousPage();
+  });
+  w::MakeButton("NextPage", panel, {0.5f, 0.5f}, {70, 120}, {570, -10}, ">", pal::kGrey, 48, [h, cr] {
+    Click(h);
+    if (cr) cr->NextPage();
+  });
+  car->pageLabel.reset(w::Label("PageLabel", panel, {0.5f, 0.5f}, {200, 40}, {0, -170}, "1 / 2", 24,
+                                ui::TextAnchor::MiddleCenter, pal::kDimText));
+  eng::Ref<GameObject> garage(garagePanel);
+  w::MakeButton("BackButton", panel, {0, 0}, {170, 64}, {115, 60}, "BACK", pal::kGrey, 26, [h, garage] {
+    if (!h) return;
+    h->ButtonClip();
+    h->BackBtn();
+    h->EnableMenu(garage.get());
+  });
+  return panel;
+}
+
+GameObject* BuildChoicePanel(GameObject* canvas, const std::string& name, const std::string& title,
+                             const char* const names[2], const char* const labels[2], const char* const subs[2],
+                             Color colors[2], std::function<void(int)> choose, std::function<void()> back) {
+  GameObject* panel = Backdrop(name, canvas);
+  Title(panel, title);
+  for (int i = 0; i < 2; ++i) {
+    ui::Button* b = w::MakeButton(names[i], panel, {0.5f, 0.5f}, {400, 280}, {-220.f + 440.f * float(i), -10},
+                                  labels[i], colors[i], 38, [choose, i] { choose(i); });
+    w::Label("Sub", b->gameObject(), {0.5f, 0}, {380, 40}, {0, 40}, subs[i], 20, ui::TextAnchor::MiddleCenter,
+             pal::kText);
+  }
+  w::MakeButton("BackButton", panel, {0, 0}, {170, 64}, {115, 60}, "BACK", pal::kGrey, 26, std::move(back));
+  return panel;
+}
+
+Built BuildUi(GameObject* spawn) {
+  Built out;
+  ui::Canvas* canvasC = w::MakeCanvas("MenuCanvas");
+  GameObject* canvas = canvasC->gameObject();
+
+  GameObject* handlerGo = GameObject::Create("MainMenuHandler");
+  auto* h = handlerGo->AddComponent<MainMenuHandler>();
+  handlerGo->AddComponent<MenuMusic>();
+  out.handler = h;
+  eng::Ref<MainMenuHandler> H(h);
+  h->carSpawnLocation.reset(spawn);
+  h->soundAudioMixer = SoundsManager::SoundMixer();
+  h->musicAudioMixer = SoundsManager::MusicMixer();
+
+  // Top bar: title, balance, settings and exit.
+  GameObject* top = w::Element("TopBar", canvas, {0.5f, 1}, {1280, 76}, {0, -38});
+  ui::RectTransform::Of(top)->anchorMin = {0, 1};
+  ui::RectTransform::Of(top)->anchorMax = {1, 1};
+  ui::RectTransform::Of(top)->sizeDelta = {0, 76};
+  w::AddImage(top, Color(0.04f, 0.05f, 0.08f, 0.8f), false);
+  w::Label("Title", top, {0, 0.5f}, {320, 64}, {190, 0}, "PARKADE", 46, ui::TextAnchor::MiddleLeft, pal::kAccent,
+           ui::FontStyle::Bold);
+  GameObject* coinIcon = w::Element("CoinIcon", top, {1, 0.5f}, {36, 36}, {-520, 0});
+  w::AddImage(coinIcon, pal::kAccent, false);
+  w::Label("Mark", coinIcon, {0.5f, 0.5f}, {36, 36}, {0, 0}, "C", 24, ui::TextAnchor::MiddleCenter,
+           Color(0.45f, 0.3f, 0.0f, 1), ui::FontStyle::Bold);
+  h->currency.reset(w::Label("CoinsLabel", top, {1, 0.5f}, {150, 50}, {-415, 0}, "0", 32, ui::TextAnchor::MiddleLeft,
+                             pal::kText, ui::FontStyle::Bold));
+
+  // Panels, in the order of the handler's list: garage, modes, tracks,
+  // levels (the one "CalledByNext" opens), settings, exit.
+  GameObject* garage = w::Fill("GaragePanel", canvas);
+  out.garagePanel = garage;
+  eng::Ref<GameObject> G(garage);
+
+  auto* specs = w::Element("SpecPanels", garage, {1, 0.5f}, {380, 330}, {-215, 40})->AddComponent<PlayerCarsSpecUI>();
+  for (auto& car : PlayerCars::Instance()->cars) specs->List.emplace_back(BuildSpecPanel(specs->gameObject(), car));
+  eng::Ref<PlayerCarsSpecUI> S(specs);
+
+  w::MakeButton("PrevButton", garage, {0, 0.5f}, {80, 140}, {70, 20}, "<", pal::kGrey, 56, [H, S] {
+    Click(H);
+    if (H) H->NegativeCarIndex();
+    if (S) S->NegativeCarIndex();
+  });
+  w::MakeButton("NextButton", garage, {1, 0.5f}, {80, 140}, {-470, 20}, ">", pal::kGrey, 56, [H, S] {
+    Click(H);
+    if (H) H->PositiveCarIndex();
+    if (S) S->PositiveCarIndex();
+  });
+  ui::Button* buy = w::MakeButton("BuyButton", garage, {0.5f, 0}, {280, 84}, {-120, 62}, "BUY FOR\n0", pal::kAccent,
+                                  26, [H] {
+                                    Click(H);
+                                    if (H) H->BuyCar();
+                                  });
+  h->buyCarButton.reset(buy->gameObject());
+  ui::Button* sel = w::MakeButton("SelectButton", garage, {0.5f, 0}, {280, 84}, {-120, 62}, "SELECT", pal::kBlue, 30,
+                                  [H] {
+                                    Click(H);
+                                    if (H) H->SelectCar();
+                                  });
+  h->selectCarButton.reset(sel->gameObject());
+  auto* selLabel = sel->gameObject()->AddComponent<SelectButtonLabel>();
+  selLabel->label.reset(sel->gameObject()->GetComponentInChildren<ui::Text>(true));
+  selLabel->handler = H;
+
+  w::MakeButton("RateButton", garage, {0, 0}, {150, 60}, {100, 50}, "RATE US", pal::kGrey, 22, [H] {
+    Click(H);
+    if (H) H->rateuss();
+  });
+  w::MakeButton("MoreAppsButton", garage, {0, 0}, {150, 60}, {265, 50}, "MORE", pal::kGrey, 22, [H] {
+    Click(H);
+    if (H) H->moreapps();
+  });
+
+  const char* modeNames[2] = {"CarMode", "TruckMode"};
+  const char* modeLabels[2] = {"CAR PARKING", "TRUCK PARKING"};
+  const char* modeSubs[2] = {"Bays, reversing, parallel spots", "Containers, docks and tight turns"};
+  Color modeColors[2] = {pal::kBlue, Color(0.85f, 0.45f, 0.12f, 1)};
+  const char* trackNames[2] = {"CityTrack", "HarbourTrack"};
+  const char* trackLabels[2] = {"CITY LOT", "HARBOUR DOCKS"};
+  const char* trackSubs[2] = {"Shopping centre car park", "Loading yard by the water"};
+  Color trackColors[2] = {pal::kGreen, Color(0.2f, 0.55f, 0.7f, 1)};
+
+  // Forward declared targets, filled in below once the panels exist.
+  auto tracksRef = std::make_shared<eng::Ref<GameObject>>();
+  auto levelsRef = std::make_shared<eng::Ref<GameObject>>();
+  auto modesRef = std::make_shared<eng::Ref<GameObject>>();
+  GameObject* modes = BuildChoicePanel(
+      canvas, "ModesPanel", "SELECT MODE", modeNames, modeLabels, modeSubs, modeColors,
+      [H, tracksRef](int i) {
+        if (!H) return;
+        H->ButtonClip();
+        H->SelectMode(i);
+        H->EnableMenu(tracksRef->get());
+      },
+      [H, G] {
+        if (!H) return;
+        H->ButtonClip();
+        H->EnableMenu(G.get());
+      });
+  GameObject* tracks = BuildChoicePanel(
+      canvas, "TracksPanel", "SELECT TRACK", trackNames, trackLabels, trackSubs, trackColors,
+      [H, levelsRef](int i) {
+        if (!H) return;
+        H->ButtonClip();
+        H->SelectTrack(i);
+        H->EnableMenu(levelsRef->get());
+      },
+      [H, modesRef] {
+        if (!H) return;
+        H->ButtonClip();
+        H->EnableMenu(modesRef->get());
+      });
+  GameObject* levels = BuildLevelSelect(canvas, H, garage);
+  modesRef->reset(modes);
+  tracksRef->reset(tracks);
+  levelsRef->reset(levels);
+
+  eng::Ref<GameObject> M(modes);
+  w::MakeButton("PlayButton", garage, {1, 0}, {260, 96}, {-150, 70}, "PLAY", pal::kGreen, 40, [H, M] {
+    if (!H) return;
+    H->ButtonClip();
+    H->PlayBtn();
+    H->EnableMenu(M.get());
+  });
+
+  GameObject* settingsPanel = Backdrop("SettingsPanel", canvas, Color(0.02f, 0.03f, 0.05f, 0.6f));
+  controls::BuildSettingsScreen(settingsPanel, true, h);
+  w::MakeButton("CloseButton", settingsPanel, {0.5f, 0.5f}, {64, 64}, {380, 250}, "X", pal::kRed, 30, [H, G] {
+    if (!H) return;
+    H->ButtonClip();
+    H->EnableMenu(G.get());
+  });
+
+  GameObject* exitPanel = Backdrop("ExitPanel", canvas);
+  out.exitPanel = exitPanel;
+  GameObject* card = w::Element("Card", exitPanel, {0.5f, 0.5f}, {600, 320});
+  w::AddImage(card, pal::kPanelLight);
+  w::Label("Question", card, {0.5f, 1}, {560, 60}, {0, -60}, "LEAVING ALREADY?", 38, ui::TextAnchor::MiddleCenter,
+           pal::kAccent, ui::FontStyle::Bold);
+  w::Label("Message", card, {0.5f, 1}, {560, 40}, {0, -115}, "Do you really want to quit Parkade?", 24,
+           ui::TextAnchor::MiddleCenter);
+  w::MakeButton("YesButton", card, {0.5f, 0}, {200, 70}, {-120, 70}, "YES", pal::kRed, 30, [H] {
+    if (!H) return;
+    H->ButtonClip();
+    H->QuitYes();
+  });
+  w::MakeButton("NoButton", card, {0.5f, 0}, {200, 70}, {120, 70}, "NO", pal::kGreen, 30, [H, G] {
+    if (!H) return;
+    H->ButtonClip();
+    H->QuitNo();
+    H->EnableMenu(G.get());
+  });
+
+  eng::Ref<GameObject> SP(settingsPanel), EP(exitPanel);
+  w::MakeButton("SettingsButton", top, {1, 0.5f}, {150, 52}, {-205, 0}, "SETTINGS", pal::kBlue, 22, [H, SP] {
+    if (!H) return;
+    H->ButtonClip();
+    H->EnableMenu(SP.get());
+  });
+  w::MakeButton("ExitButton", top, {1, 0.5f}, {100, 52}, {-65, 0}, "EXIT", pal::kRed, 22, [H, EP] {
+    if (!H) return;
+    H->ButtonClip();
+    H->extadd();
+    H->EnableMenu(EP.get());
+  });
+
+  // The graphics buttons' short overlay, and the loading screen before a level.
+  GameObject* overlay = Backdrop("LoadingOverlay", canvas, Color(0.02f, 0.03f, 0.05f, 0.9f));
+  w::Label("Text", overlay, {0.5f, 0.5f}, {800, 60}, {0, 0}, "APPLYING GRAPHICS...", 36, ui::TextAnchor::MiddleCenter,
+           pal::kText, ui::FontStyle::Bold);
+  GameObject* loading = Backdrop("LoadingScreen", canvas, Color(0.06f, 0.08f, 0.13f, 1));
+  w::Label("Title", loading, {0.5f, 0.5f}, {900, 100}, {0, 150}, "PARKADE", 84, ui::TextAnchor::MiddleCenter,
+           pal::kAccent, ui::FontStyle::Bold);
+  auto* progress = loading->AddComponent<LoadingProgress>();
+  progress->duration = MainMenuHandler::kLevelLoadDelay;
+  progress->details.reset(w::Label("Details", loading, {0.5f, 0.5f}, {900, 40}, {0, 60}, "", 28,
+                                   ui::TextAnchor::MiddleCenter));
+  progress->bar.reset(w::MakeBar("Bar", loading, {0.5f, 0.5f}, {700, 26}, {0, -10}, 0, pal::kAccent));
+  progress->percent.reset(w::Label("Percent", loading, {0.5f, 0.5f}, {200, 40}, {0, -50}, "0%", 24,
+                                   ui::TextAnchor::MiddleCenter, pal::kDimText));
+  progress->tip.reset(w::Label("Tip", loading, {0.5f, 0}, {1000, 40}, {0, 80}, "", 22, ui::TextAnchor::MiddleCenter,
+                               pal::kDimText));
+
+  h->Menus = {eng::Ref<GameObject>(garage), eng::Ref<GameObject>(modes),         eng::Ref<GameObject>(tracks),
+              eng::Ref<GameObject>(levels), eng::Ref<GameObject>(settingsPanel), eng::Ref<GameObject>(exitPanel)};
+  h->loadingScreen.reset(loading);
+  h->loadingScreen1.reset(overlay);
+  for (GameObject* p : {modes, tracks, levels, settingsPanel, exitPanel, overlay, loading}) p->SetActive(false);
+
+  auto* nav = handlerGo->AddComponent<MenuNavigator>();
+  nav->handler = H;
+  nav->garage = G;
+  nav->exitPanel.reset(exitPanel);
+  return out;
+}
+
+void AddAutopilot(GameObject* host) {
+  const Options& o = Current();
+  if (!o.autoplay) return;
+  int level = MenuAutopilot::ChooseLevel(o.level, GameKeys::UnlockedLevels(), kLevels);
+  int openPage = std::min(GameKeys::UnlockedLevels(), kLevels - 1) / kLevelsPerPage;
+  if (openPage < 0) openPage = 0;
+  int page = level / kLevelsPerPage;
+  auto* a = host->AddComponent<MenuAutopilot>();
+  a->presses = {menu_paths::kPlay, menu_paths::kCarMode, menu_paths::kCityTrack};
+  for (int p = openPage; p > page; --p) a->presses.push_back(menu_paths::kPrevPage);
+  a->presses.push_back(menu_paths::LevelButton(level));
+}
+
+}  // namespace
+
+std::string menu_paths::LevelButton(int level) {
+  return "MenuCanvas/LevelSelectPanel/Carousel/Page" + std::to_string(level / kLevelsPerPage + 1) + "/Level" +
+         std::to_string(level + 1);
+}
+
+void BuildMenuScene() {
+  eng::BuildScope scope;
+  GameObject* camera = nullptr;
+  BuildGarage(&camera);
+  GameObject* spawn = GameObject::Create("CarSpawn");
+  spawn->transform()->setPosition({0, 0.12f, 0});
+  spawn->transform()->setEulerAngles({0, -25, 0});
+  Built b = BuildUi(spawn);
+  auto* turn = spawn->AddComponent<ShowcaseTurntable>();
+  turn->handler.reset(b.handler);
+  turn->showcaseCamera.reset(camera);
+  turn->lookAt = {0, 0.12f, 0};
+  AddAutopilot(b.handler->gameObject());
+}
+
+void RegisterMenuScene(int buildIndex) {
+  SoundsManager::RegisterTemplate();
+  eng::SceneManager::Register(buildIndex, "MainMenu", [](eng::Scene&) { BuildMenuScene(); });
+}
+
+}  // namespace app
