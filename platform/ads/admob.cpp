@@ -60,10 +60,12 @@ BannerView::BannerView(const std::string& unitId, AdSize size, AdPosition positi
     : unitId_(unitId), size_(size), position_(position) {}
 
 std::shared_ptr<BannerView> BannerView::Create(const std::string& unitId, AdSize size, AdPosition position) {
+  Simulation::Attach();
   return std::shared_ptr<BannerView>(new BannerView(unitId, size, position));
 }
 
 std::shared_ptr<BannerView> BannerView::Create(const std::string& unitId, AdSize size, int xDp, int yDp) {
+  Simulation::Attach();
   auto v = std::shared_ptr<BannerView>(new BannerView(unitId, size, AdPosition::TopLeft));
   v->customPos_ = eng::Vec2(float(xDp), float(yDp));
   return v;
@@ -185,6 +187,7 @@ void BannerView::Clicked() {
 // ---- interstitial ----
 
 std::shared_ptr<Interstitial> Interstitial::Create(const std::string& unitId) {
+  Simulation::Attach();
   return std::shared_ptr<Interstitial>(new Interstitial(unitId));
 }
 
@@ -264,6 +267,7 @@ void RewardedVideo::ResetState() {
 }
 
 void RewardedVideo::Load(const Request& request, const std::string& unitId) {
+  Simulation::Attach();
   uint64_t gen = ++gen_;
   unitId_ = unitId;
   loaded_ = false;

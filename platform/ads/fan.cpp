@@ -133,6 +133,7 @@ bool AdObject::Live() const { return !disposed_ && (!registered_ || owner_); }
 // ---- interstitial ----
 
 std::shared_ptr<InterstitialAd> InterstitialAd::Create(const std::string& placementId) {
+  Simulation::Attach();
   return std::shared_ptr<InterstitialAd>(new InterstitialAd(placementId));
 }
 
@@ -195,6 +196,7 @@ void InterstitialAd::Dispose() {
 // ---- rewarded video ----
 
 std::shared_ptr<RewardedVideoAd> RewardedVideoAd::Create(const std::string& placementId) {
+  Simulation::Attach();
   return std::shared_ptr<RewardedVideoAd>(new RewardedVideoAd(placementId));
 }
 
@@ -257,6 +259,7 @@ void RewardedVideoAd::Dispose() {
 // ---- banner view ----
 
 std::shared_ptr<AdView> AdView::Create(const std::string& placementId, AdSize size) {
+  Simulation::Attach();
   return std::shared_ptr<AdView>(new AdView(placementId, size));
 }
 
@@ -352,6 +355,7 @@ void AdView::Dispose() {
 // ---- native ad ----
 
 std::shared_ptr<NativeAd> NativeAd::Create(const std::string& placementId) {
+  Simulation::Attach();
   return std::shared_ptr<NativeAd>(new NativeAd(placementId));
 }
 

@@ -1,1 +1,256 @@
-// placeholder
+// The ad overlay canvas and the elements it draws per screen item.
+#include "platform/ads/overlay.h"
+
+#include <cmath>
+#include <set>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/gameobject.h"
+#include "platform/engine/time.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+
+namespace ads {
+
+namespace {
+
+eng::Ref<AdOverlay> g_overlay;
+
+const char* NetworkTitle(Network n) {
+  switch (n) {
+    case Network::AdMob: return "AdMob";
+    case Network::AudienceNetwork: return "Audience Network";
+    case Network::UnityAds: return "Unity Ads";
+  }
+  return "";
+}
+
+eng::GameObject* Child(eng::GameObject* parent, const std::string& name) {
+  eng::GameObject* go = eng::GameObject::Create(name, parent);
+  ui::RectTransform::Of(go);
+  return go;
+}
+
+ui::Text* AddText(eng::GameObject* go, const std::string& s, int size, ui::TextAnchor align, eng::Color c) {
+  auto* t = go->AddComponent<ui::Text>();
+  t->text = s;
+  t->fontSize = size;
+  t->alignment = align;
+  t->color = c;
+  t->raycastTarget = false;
+  return t;
+}
+
+// A labelled button placed at an anchor of its parent.
+eng::GameObject* AddButton(eng::GameObject* parent, const std::string& name, const std::string& label,
+                           eng::Vec2 anchor, eng::Vec2 size, eng::Vec2 pos, std::function<void()> fn) {
+  eng::GameObject* go = Child(parent, name);
+  ui::RectTransform::Of(go)->Place(anchor, size, pos);
+  auto* img = go->AddComponent<ui::Image>();
+  img->color = eng::Color(0.95f, 0.95f, 0.95f, 0.95f);
+  auto* b = go->AddComponent<ui::Button>();
+  b->targetGraphic = img;
+  b->onClick.AddListener(std::move(fn));
+  eng::GameObject* lbl = Child(go, "Text");
+  ui::RectTransform::Of(lbl)->Stretch();
+  AddText(lbl, label, 14, ui::TextAnchor::MiddleCenter, eng::Color(0.1f, 0.1f, 0.1f, 1));
+  return go;
+}
+
+std::string FormatTitle(const ScreenItem& item) {
+  switch (item.format) {
+    case Format::Banner: return "banner";
+    case Format::Interstitial: return item.video ? "video" : "interstitial";
+    case Format::RewardedVideo: return "rewarded video";
+    case Format::Native: return "native ad";
+  }
+  return "";
+}
+
+}  // namespace
+
+AdOverlay* AdOverlay::instance() { return g_overlay.get(); }
+
+AdOverlay* AdOverlay::Ensure() {
+  if (auto* o = g_overlay.get()) return o;
+  if (!eng::Engine::current()) return nullptr;
+  eng::GameObject* go = eng::GameObject::Create(kObjectName);
+  if (!go) return nullptr;
+  eng::DontDestroyOnLoad(go);
+  auto* o = go->AddComponent<AdOverlay>();
+  g_overlay.reset(o);
+  return o;
+}
+
+void AdOverlay::Awake() {
+  ui::RectTransform::Of(gameObject());
+  canvas_ = gameObject()->GetComponent<ui::Canvas>();
+  if (!canvas_) canvas_ = gameObject()->AddComponent<ui::Canvas>();
+  canvas_->scaleMode = ui::ScaleMode::ConstantPixelSize;
+  canvas_->constantScaleFactor = Simulation::Density();
+  canvas_->sortingOrder = kSortingOrder;
+  if (!g_overlay) g_overlay.reset(this);
+}
+
+void AdOverlay::OnDestroy() {
+  if (g_overlay.get() == this) g_overlay.reset();
+}
+
+void AdOverlay::LateUpdate() { Sync(); }
+
+eng::GameObject* AdOverlay::ElementFor(uint64_t itemId) const {
+  auto it = elements_.find(itemId);
+  return it == elements_.end() ? nullptr : it->second.go.get();
+}
+
+void AdOverlay::Sync() {
+  if (!canvas_) return;
+  canvas_->constantScaleFactor = Simulation::Density();
+  std::vector<ScreenItem> items = Simulation::OnScreen();
+  std::set<uint64_t> live;
+  for (auto& item : items) live.insert(item.id);
+  for (auto it = elements_.begin(); it != elements_.end();) {
+    if (!live.count(it->first) || !it->second.go) {
+      if (auto* go = it->second.go.get()) {
+        go->SetActive(false);
+        eng::Destroy(go);
+      }
+      it = elements_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& item : items) {
+    auto it = elements_.find(item.id);
+    if (it == elements_.end()) it = elements_.emplace(item.id, Build(item)).first;
+    Refresh(it->second, item);
+    if (auto* go = it->second.go.get()) go->transform()->SetAsLastSibling();
+  }
+}
+
+AdOverlay::Element AdOverlay::Build(const ScreenItem& item) {
+  Element e;
+  e.kind = item.kind;
+  uint64_t id = item.id;
+  std::string name;
+  switch (item.kind) {
+    case ScreenItem::Kind::Banner: name = "Banner "; break;
+    case ScreenItem::Kind::FullScreen: name = "FullScreen "; break;
+    case ScreenItem::Kind::NativeArea: name = "Native " + item.areaName + " "; break;
+    case ScreenItem::Kind::AdChoices: name = "AdChoices "; break;
+  }
+  eng::GameObject* root = Child(gameObject(), name + std::to_string(id));
+  e.go.reset(root);
+  auto* rt = ui::RectTransform::Of(root);
+  rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+  const eng::Color white(1, 1, 1, 1);
+  std::string where = std::string(NetworkTitle(item.network)) + " - " +
+                      (item.unitId.empty() ? std::string("(no unit id)") : item.unitId) +
+                      (item.placement.empty() ? "" : " / " + item.placement);
+
+  switch (item.kind) {
+    case ScreenItem::Kind::Banner: {
+      auto* img = root->AddComponent<ui::Image>();
+      img->color = eng::Color(0.13f, 0.19f, 0.30f, 0.96f);
+      auto* b = root->AddComponent<ui::Button>();
+      b->targetGraphic = img;
+      b->onClick.AddListener([id] { Simulation::ClickItem(id); });
+      eng::GameObject* lbl = Child(root, "Label");
+      ui::RectTransform::Of(lbl)->Stretch();
+      auto* t = AddText(lbl, "Test ad\n" + where + " (" + FormatTitle(item) + ")", 11, ui::TextAnchor::MiddleCenter,
+                        white);
+      t->fontStyle = ui::FontStyle::Bold;
+      break;
+    }
+    case ScreenItem::Kind::FullScreen: {
+      auto* img = root->AddComponent<ui::Image>();
+      img->color = eng::Color(0.04f, 0.05f, 0.08f, 0.96f);
+      auto* b = root->AddComponent<ui::Button>();
+      b->targetGraphic = img;
+      b->transition = ui::Selectable::Transition::None;
+      b->onClick.AddListener([id] { Simulation::ClickItem(id); });
+      eng::GameObject* lbl = Child(root, "Label");
+      ui::RectTransform::Of(lbl)->Place({0.5f, 0.6f}, {560, 90});
+      auto* t = AddText(lbl, "Test ad", 34, ui::TextAnchor::MiddleCenter, white);
+      t->fontStyle = ui::FontStyle::Bold;
+      eng::GameObject* info = Child(root, "Info");
+      ui::RectTransform::Of(info)->Place({0.5f, 0.45f}, {560, 60});
+      AddText(info, where + "\n" + FormatTitle(item), 14, ui::TextAnchor::MiddleCenter,
+              eng::Color(0.8f, 0.85f, 0.9f, 1));
+      e.close = AddButton(root, "Close", "Close", {1, 1}, {80, 32}, {-12, -12},
+                          [] { Simulation::CloseFullScreen(); });
+      if (item.video) {
+        eng::GameObject* cd = Child(root, "Countdown");
+        ui::RectTransform::Of(cd)->Place({0.5f, 0.3f}, {400, 30});
+        e.countdown = AddText(cd, "", 16, ui::TextAnchor::MiddleCenter, white);
+        e.skip = AddButton(root, "Skip", "Skip", {1, 0}, {80, 32}, {-12, 12}, [] { Simulation::SkipFullScreen(); });
+      }
+      break;
+    }
+    case ScreenItem::Kind::NativeArea: {
+      if (item.image) {
+        auto* raw = root->AddComponent<ui::RawImage>();
+        raw->texture = item.image;
+      } else {
+        auto* img = root->AddComponent<ui::Image>();
+        img->color = eng::Color(1, 1, 1, 0);  // the game draws the call to action
+      }
+      auto* b = root->AddComponent<ui::Button>();
+      b->transition = ui::Selectable::Transition::None;
+      b->onClick.AddListener([id] { Simulation::ClickItem(id); });
+      if (item.areaName == "media") {
+        eng::GameObject* lbl = Child(root, "Label");
+        ui::RectTransform::Of(lbl)->Place({0, 1}, {220, 16}, {4, -4});
+        auto* bg = lbl->AddComponent<ui::Image>();
+        bg->color = eng::Color(0, 0, 0, 0.6f);
+        bg->raycastTarget = false;
+        eng::GameObject* txt = Child(lbl, "Text");
+        ui::RectTransform::Of(txt)->Stretch();
+        AddText(txt, "Test ad - " + where, 9, ui::TextAnchor::MiddleLeft, white);
+      }
+      break;
+    }
+    case ScreenItem::Kind::AdChoices: {
+      auto* img = root->AddComponent<ui::Image>();
+      img->color = eng::Color(1, 1, 1, 0.85f);
+      img->raycastTarget = false;  // the game's own button opens the link
+      eng::GameObject* lbl = Child(root, "Label");
+      ui::RectTransform::Of(lbl)->Stretch();
+      AddText(lbl, item.text.empty() ? "AdChoices" : item.text, 8, ui::TextAnchor::MiddleCenter,
+              eng::Color(0.1f, 0.3f, 0.6f, 1));
+      break;
+    }
+  }
+  return e;
+}
+
+void AdOverlay::Refresh(Element& e, const ScreenItem& item) {
+  eng::GameObject* root = e.go.get();
+  if (!root) return;
+  auto r = Simulation::ItemScreenRect(item);
+  if (!r || r->width <= 0 || r->height <= 0) {
+    if (root->activeSelf()) root->SetActive(false);
+    return;
+  }
+  if (!root->activeSelf()) root->SetActive(true);
+  float f = std::max(0.01f, canvas_->constantScaleFactor);
+  auto* rt = ui::RectTransform::Of(root);
+  rt->anchoredPosition = {r->x / f, r->y / f};
+  rt->sizeDelta = {r->width / f, r->height / f};
+  if (item.kind != ScreenItem::Kind::FullScreen) return;
+  bool running = item.video && !item.finished;
+  if (auto* close = e.close.get()) close->SetActive(!running);
+  if (auto* skip = e.skip.get()) skip->SetActive(running && item.skippable);
+  if (e.countdown) {
+    double left = item.videoSeconds - (eng::Time::realtimeSinceStartup() - item.openedAt);
+    int secs = int(std::ceil(std::max(0.0, left)));
+    e.countdown->text = running ? "Video ends in " + std::to_string(secs) + " s"
+                                : (item.format == Format::RewardedVideo || item.placement == "rewardedVideo"
+                                       ? "Reward earned"
+                                       : "Video finished");
+  }
+}
+
+}  // namespace ads

@@ -6,10 +6,14 @@
 #include <map>
 
 #include "platform/ads/ledger.h"
+#include "platform/ads/overlay.h"
 #include "platform/engine/application.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/screen.h"
 
 namespace ads {
 
@@ -248,7 +252,11 @@ void SimulationSystem::PreFrame() {
   }
 }
 
-void SimulationSystem::PostFrame() { Ledger::Flush(); }
+void SimulationSystem::PostFrame() {
+  Ledger::Flush();
+  // In the window, the overlay appears with the first ad to draw.
+  if (!S().headless && !S().items.empty() && !AdOverlay::instance()) AdOverlay::Ensure();
+}
 
 // ---- configuration ----
 
@@ -291,6 +299,8 @@ void Simulation::Install(eng::Engine& engine) {
   s.engine = &engine;
   s.system = engine.Own<SimulationSystem>();
 }
+
+void Simulation::Attach() { EnsureInstalled(); }
 
 bool Simulation::installed() { return S().system != nullptr && S().engine == eng::Engine::current(); }
 
@@ -469,6 +479,8 @@ eng::Vec2 Simulation::ScreenPixels() {
     eng::Vec2 v = S().screenFn();
     if (v.x > 0 && v.y > 0) return v;
   }
+  float w = float(ui::Screen::width()), h = float(ui::Screen::height());
+  if (w > 0 && h > 0) return {w, h};
   return {1280, 720};
 }
 
@@ -480,8 +492,11 @@ float Simulation::Density() {
 }
 
 std::optional<media::Rect> Simulation::ScreenRectOf(eng::GameObject* go) {
-  if (!go || !S().rectFn) return std::nullopt;
-  return S().rectFn(go);
+  if (!go) return std::nullopt;
+  if (S().rectFn) return S().rectFn(go);
+  auto* rt = go->GetComponent<ui::RectTransform>();
+  if (!rt || !rt->canvas()) return std::nullopt;
+  return rt->screenRect();
 }
 
 void Simulation::SetRectResolver(std::function<std::optional<media::Rect>(eng::GameObject*)> fn) {

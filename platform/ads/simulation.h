@@ -120,6 +120,9 @@ class Simulation {
   // Adds the frame hooks to the engine (done on first use when needed).
   static void Install(eng::Engine& engine);
   static bool installed();
+  // Installs on the running engine unless done; every plugin entry point
+  // calls it, so a run's ad state always ends with its engine.
+  static void Attach();
   // Forgets every pending callback, every shown ad and the shared objects'
   // state and handlers (the end of a run). The policy and seed stay.
   static void Reset();
@@ -166,14 +169,13 @@ class Simulation {
   static bool FullScreenShowing();
 
   // --- Layout --------------------------------------------------------------
-  // Screen size in pixels (1280x720 unless a provider is set, e.g. by the
-  // overlay from the UI toolkit's screen).
+  // Screen size in pixels: the UI toolkit's screen unless a provider is set.
   static eng::Vec2 ScreenPixels();
   static void SetScreenSizeProvider(std::function<eng::Vec2()> fn);
   // Pixels per dp: the short side of the screen is 360 dp, as on a phone.
   static float Density();
-  // Screen rectangle (pixels, origin bottom-left) of a scene object, from
-  // the UI toolkit once the overlay has installed a resolver.
+  // Screen rectangle (pixels, origin bottom-left) of a scene object: its
+  // UI rectangle unless a resolver is set.
   static std::optional<media::Rect> ScreenRectOf(eng::GameObject* go);
   static void SetRectResolver(std::function<std::optional<media::Rect>(eng::GameObject*)> fn);
   // Where an item is drawn, in screen pixels (origin bottom-left).

@@ -104,6 +104,7 @@ bool PlacementContent::ready() const { return Monetization::IsReady(placementId_
 bool Monetization::IsSupported() { return Simulation::policy().networks[int(kNet)].supported; }
 
 void Monetization::Initialize(const std::string& gameId, bool testMode) {
+  Simulation::Attach();
   auto& u = U();
   if (u.initialized) return;
   u.initialized = true;
@@ -215,6 +216,7 @@ void Banners::SetPosition(BannerPosition p) {
 BannerPosition Banners::position() { return U().position; }
 
 void Banners::Load(const std::string& placementId, BannerLoadOptions options) {
+  Simulation::Attach();
   auto& u = U();
   uint64_t gen = ++u.bannerGen;
   uint64_t run = u.run;
@@ -239,6 +241,7 @@ void Banners::Load(const std::string& placementId, BannerLoadOptions options) {
 }
 
 void Banners::Show(const std::string& placementId, BannerOptions options) {
+  Simulation::Attach();
   auto& u = U();
   if (!IsReady(placementId) || u.bannerShowing) return;
   u.bannerShowing = true;

@@ -1,0 +1,113 @@
+#include "fixture.h"
+#include "platform/ads/admob.h"
+#include "platform/ads/overlay.h"
+#include "platform/engine/gameobject.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+
+using namespace ads;
+
+namespace {
+admob::Request Empty() { return admob::RequestBuilder().Build(); }
+
+eng::GameObject* ChildOf(eng::GameObject* go, const char* name) {
+  auto* t = go ? go->transform()->Find(name) : nullptr;
+  return t ? t->gameObject() : nullptr;
+}
+
+bool Press(eng::GameObject* go) {
+  auto* b = go ? go->GetComponent<ui::Button>() : nullptr;
+  return b && b->ScriptClick();
+}
+}  // namespace
+
+// In the window the person in front of it closes ads; the overlay draws them.
+class OverlayTest : public AdsTest {
+ protected:
+  void SetUp() override {
+    AdsTest::SetUp();
+    Configure(SurePolicy(), 1, /*headless=*/false);
+  }
+};
+
+TEST_F(OverlayTest, BannerIsDrawnAtItsPlaceWithTheTestAdLabel) {
+  auto banner = admob::BannerView::Create("ca-app-pub-3940256099942544/6300978111", admob::AdSize::Banner(),
+                                          admob::AdPosition::Bottom);
+  banner->Load(Empty());
+  Seconds(1);
+  AdOverlay* overlay = AdOverlay::instance();
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_EQ(overlay->gameObject()->scene()->name(), "DontDestroyOnLoad");
+  EXPECT_GT(overlay->canvas()->sortingOrder, 1000);
+  eng::GameObject* el = overlay->ElementFor(banner->screenItem());
+  ASSERT_NE(el, nullptr);
+  auto* label = ChildOf(el, "Label")->GetComponent<ui::Text>();
+  EXPECT_NE(label->text.find("Test ad"), std::string::npos);
+  EXPECT_NE(label->text.find("AdMob"), std::string::npos);
+  EXPECT_NE(label->text.find("ca-app-pub-3940256099942544/6300978111"), std::string::npos);
+  media::Rect r = ui::RectTransform::Of(el)->screenRect();
+  EXPECT_NEAR(r.x, 320, 0.5);
+  EXPECT_NEAR(r.y, 0, 0.5);
+  EXPECT_NEAR(r.width, 640, 0.5);
+  EXPECT_NEAR(r.height, 100, 0.5);
+  banner->Hide();
+  Step();
+  EXPECT_EQ(overlay->ElementFor(banner->screenItem()), nullptr);
+}
+
+TEST_F(OverlayTest, InterstitialWaitsForTheCloseControl) {
+  auto inter = admob::Interstitial::Create("inter-unit");
+  int closed = 0;
+  inter->onClosed.Add([&] { ++closed; });
+  inter->Load(Empty());
+  ASSERT_TRUE(Until([&] { return inter->IsLoaded(); }));
+  inter->Show();
+  Seconds(10);
+  ASSERT_TRUE(Simulation::FullScreenShowing());
+  uint64_t id = Simulation::OnScreen().back().id;
+  eng::GameObject* el = AdOverlay::instance()->ElementFor(id);
+  ASSERT_NE(el, nullptr);
+  EXPECT_EQ(ChildOf(el, "Skip"), nullptr);
+  ASSERT_TRUE(Press(ChildOf(el, "Close")));
+  Step();
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(Simulation::FullScreenShowing());
+}
+
+TEST_F(OverlayTest, VideoCountsDownThenOffersClose) {
+  auto& video = admob::RewardedVideo::Shared();
+  int rewards = 0;
+  video.onRewarded.Add([&](const admob::Reward&) { ++rewards; });
+  video.Load(Empty(), "video-unit");
+  ASSERT_TRUE(Until([&] { return video.IsLoaded(); }));
+  video.Show();
+  Step(2);
+  uint64_t id = Simulation::OnScreen().back().id;
+  eng::GameObject* el = AdOverlay::instance()->ElementFor(id);
+  ASSERT_NE(el, nullptr);
+  EXPECT_EQ(ChildOf(el, "Countdown")->GetComponent<ui::Text>()->text, "Video ends in 4 s");
+  EXPECT_TRUE(ChildOf(el, "Skip")->activeSelf());
+  EXPECT_FALSE(ChildOf(el, "Close")->activeSelf());
+  Seconds(5);
+  EXPECT_EQ(rewards, 1);
+  EXPECT_TRUE(Simulation::FullScreenShowing()) << "a finished video waits for the person";
+  EXPECT_FALSE(ChildOf(el, "Skip")->activeSelf());
+  ASSERT_TRUE(ChildOf(el, "Close")->activeSelf());
+  EXPECT_TRUE(Press(ChildOf(el, "Close")));
+  Step();
+  EXPECT_FALSE(Simulation::FullScreenShowing());
+  EXPECT_EQ(Ledger::Find("admob", "rewarded_video", "close").back().extra["reason"], "closed");
+
+  // Skipping before the end pays nothing.
+  video.Load(Empty(), "video-unit");
+  ASSERT_TRUE(Until([&] { return video.IsLoaded(); }));
+  video.Show();
+  Step(2);
+  el = AdOverlay::instance()->ElementFor(Simulation::OnScreen().back().id);
+  ASSERT_TRUE(Press(ChildOf(el, "Skip")));
+  Seconds(5);
+  EXPECT_EQ(rewards, 1);
+  EXPECT_EQ(Ledger::Find("admob", "rewarded_video", "close").back().extra["reason"], "skipped");
+}
