@@ -15,6 +15,8 @@ class GameObject;
 
 namespace car {
 
+class Vehicle;
+
 enum class ControlKind { Gas, Brake, Left, Right, Handbrake };
 
 // A button that counts as held while a pointer presses it.
@@ -91,6 +93,7 @@ class MobileControls : public eng::Component {
 // Speed and gear on the driving screen.
 class Dashboard : public eng::Component {
  public:
+  eng::Ref<Vehicle> vehicle;            // empty: the scene's player vehicle
   eng::Ref<eng::GameObject> speedText;  // a ui::Text, the speed in km/h
   eng::Ref<eng::GameObject> gearText;   // a ui::Text, "D" or "R"
   eng::Ref<eng::GameObject> needle;     // optional, turned with the speed

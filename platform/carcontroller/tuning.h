@@ -38,7 +38,7 @@ struct VehicleTuning {
   float reverseForce = 3000.f;
   float brakeForce = 10000.f;      // service brake, summed over all wheels
   float handbrakeForce = 8000.f;   // rear wheels
-  float coastDrag = 900.f;         // engine braking with the pedals up
+  float coastDrag = 1800.f;        // engine braking with the pedals up
   float topSpeedKmh = 90.f;
   float reverseTopSpeedKmh = 18.f;
   bool rearWheelDrive = true;

@@ -1,0 +1,57 @@
+// Merging the desktop inputs with the on-screen controls.
+#include "platform/carcontroller/input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/carcontroller/mobile_controls.h"
+#include "platform/carcontroller/settings.h"
+#include "platform/engine/input.h"
+
+namespace car {
+
+namespace {
+float Stronger(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
+}  // namespace
+
+float DriverInput::Tilt() {
+  return std::clamp(eng::Input::acceleration().x * Settings::gyroSensitivity(), -1.f, 1.f);
+}
+
+DriveInput DriverInput::ReadOnScreen() {
+  DriveInput in;
+  bool gas = false, brake = false, left = false, right = false;
+  for (ControlButton* b : ControlButton::All()) {
+    if (!b->pressed() || !b->live()) continue;
+    switch (b->kind) {
+      case ControlKind::Gas: gas = true; break;
+      case ControlKind::Brake: brake = true; break;
+      case ControlKind::Left: left = true; break;
+      case ControlKind::Right: right = true; break;
+      case ControlKind::Handbrake: in.handbrake = true; break;
+    }
+  }
+  in.vertical = float(gas) - float(brake);
+  switch (Settings::mobileController()) {
+    case MobileController::TouchScreen: in.steer = float(right) - float(left); break;
+    case MobileController::Gyro: in.steer = Tilt(); break;
+    case MobileController::SteeringWheel:
+      if (SteeringWheel* w = SteeringWheel::Active()) in.steer = w->outputValue();
+      break;
+  }
+  return in;
+}
+
+DriveInput DriverInput::Read() {
+  DriveInput in = ReadOnScreen();
+  if (Settings::useKeyboard()) {
+    in.vertical = Stronger(in.vertical, eng::Input::GetAxis("Vertical"));
+    in.steer = Stronger(in.steer, eng::Input::GetAxis("Horizontal"));
+    in.handbrake = in.handbrake || eng::Input::GetKey(eng::Key::Space);
+  }
+  in.vertical = std::clamp(in.vertical, -1.f, 1.f);
+  in.steer = std::clamp(in.steer, -1.f, 1.f);
+  return in;
+}
+
+}  // namespace car
