@@ -202,7 +202,7 @@ std::shared_ptr<media::Sprite> WheelSprite() {
 
 eng::GameObject* Element(const std::string& name, eng::GameObject* parent, Vec2 anchor, Vec2 size, Vec2 pos) {
   eng::GameObject* g = eng::GameObject::Create(name, parent);
-  ui::RectTransform::Of(g)->Place(anchor, size, pos);
+  ui::RectTransform::Of(g)->Place(anchor, size, pos, {0.5f, 0.5f});  // pos is the centre
   return g;
 }
 

@@ -70,8 +70,7 @@ TEST_F(ControlsTest, WheelPublishesItsDragAndReturnsToCentreOnRelease) {
     Finger(0, c + Vec2(std::cos(a), std::sin(a)) * 100.f, TouchPhase::Moved);
   }
   EXPECT_FLOAT_EQ(wheel->outputValue(), 1.f);
-  Input::SetTouches({Touch{0, c + Vec2(0, -100), TouchPhase::Stationary}});
-  engine->RunSeconds(1);
+  for (int i = 0; i < 60; ++i) Finger(0, c + Vec2(0, -100), TouchPhase::Stationary);
   EXPECT_FLOAT_EQ(wheel->outputValue(), 1.f);  // held: stays
 
   Finger(0, c + Vec2(0, -100), TouchPhase::Ended);
@@ -121,7 +120,7 @@ TEST_F(ControlsTest, SettingChoosesTheControlsAndWhatSteers) {
 
   // Touch-screen arrows: pressed buttons drive; the keyboard still does too.
   car::Settings::setMobileController(car::MobileController::TouchScreen);
-  engine->Step();
+  engine->RunFrames(2);  // shown, then laid out
   GameObject* gas = Find("Pedals/Gas");
   GameObject* left = Find("Arrows/Left");
   ASSERT_TRUE(events->PointerDown(3, ScreenCentre(gas)));
@@ -160,10 +159,8 @@ TEST_F(ControlsTest, GasButtonDrivesThePlayersVehicleAndTheDashboardShowsIt) {
   auto* speed = Find("Dashboard/Speed")->GetComponent<ui::Text>();
   auto* gear = Find("Dashboard/Gear")->GetComponent<ui::Text>();
   EXPECT_EQ(speed->text, "0");
-  Input::SetTouches({Touch{0, ScreenCentre(gas), TouchPhase::Began}});
-  engine->Step();
-  Input::SetTouches({Touch{0, ScreenCentre(gas), TouchPhase::Stationary}});
-  engine->RunSeconds(2);
+  Finger(0, ScreenCentre(gas), TouchPhase::Began);
+  for (int i = 0; i < 120; ++i) Finger(0, ScreenCentre(gas), TouchPhase::Stationary);
   Finger(0, ScreenCentre(gas), TouchPhase::Ended);
   EXPECT_GT(root->transform()->position().z, 3.f);
   EXPECT_EQ(speed->text, std::to_string(int(std::lround(std::fabs(v->speedKmh())))));
