@@ -110,11 +110,10 @@ void BuildFrameDrawList(FrameDrawList& out, int sw, int sh, const ui::DrawOption
       if (it.material->queue() == RenderQueue::Transparent) pass.transparent.push_back(it);
       else pass.opaque.push_back(it);
     }
-    // Opaque front to back (grouped by material first), transparent back to front.
-    std::sort(pass.opaque.begin(), pass.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-      if (a.material != b.material) return a.material < b.material;
-      return a.distance < b.distance;
-    });
+    // Opaque front to back (a software rasterizer pays for overdraw more than
+    // for state changes), transparent back to front.
+    std::sort(pass.opaque.begin(), pass.opaque.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
     std::sort(pass.transparent.begin(), pass.transparent.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
     // Only screen passes with shadows need casters.

@@ -1,0 +1,161 @@
+// Mixer decibels, routing gains, source play state on the null backend,
+// WAV reading and the synthesized clips.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/audio/audio.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/gameobject.h"
+
+namespace {
+
+TEST(Mixer, DecibelsToGain) {
+  struct Case {
+    float db, gain;
+  } cases[] = {{0, 1}, {-6.0206f, 0.5f}, {-20, 0.1f}, {-40, 0.01f}, {-80, 0}, {-200, 0}, {6.0206f, 2}, {40, 10}};
+  for (auto& c : cases) EXPECT_NEAR(audio::AudioMixer::DecibelsToGain(c.db), c.gain, 1e-4f) << c.db;
+  EXPECT_EQ(audio::AudioMixer::DecibelsToGain(std::numeric_limits<float>::quiet_NaN()), 0.f);
+  EXPECT_NEAR(audio::AudioMixer::GainToDecibels(0.5f), -6.0206f, 1e-3f);
+  EXPECT_EQ(audio::AudioMixer::GainToDecibels(0), -80.f);
+}
+
+TEST(Mixer, ExposedParametersScaleTheirGroupsOnly) {
+  audio::AudioMixer m("Test");
+  auto sfx = m.AddGroup("SFX", "Sound");
+  auto ui = m.AddGroup("UI", "", sfx.get());
+  auto other = m.AddGroup("Other");
+  EXPECT_TRUE(m.SetFloat("Sound", -16));
+  EXPECT_FALSE(m.SetFloat("Music", -10));  // not exposed here
+  float v = 0;
+  EXPECT_TRUE(m.GetFloat("Sound", v));
+  EXPECT_FLOAT_EQ(v, -16);
+  float g = std::pow(10.f, -16 / 20.f);
+  EXPECT_NEAR(sfx->gain(), g, 1e-5f);
+  EXPECT_NEAR(ui->gain(), g, 1e-5f);  // children follow their parent
+  EXPECT_FLOAT_EQ(other->gain(), 1.f);
+  m.SetFloat("Sound", 500);  // clamped to +20 dB
+  m.GetFloat("Sound", v);
+  EXPECT_FLOAT_EQ(v, 20);
+  EXPECT_TRUE(m.ClearFloat("Sound"));
+  EXPECT_FLOAT_EQ(sfx->gain(), 1.f);
+  EXPECT_EQ(m.FindGroup("UI"), ui);
+  EXPECT_EQ(audio::AudioMixer::GetOrCreate("Music"), audio::AudioMixer::GetOrCreate("Music"));
+}
+
+struct SourceTest : ::testing::Test {
+  void SetUp() override {
+    audio::ResetForTests();
+    engine = std::make_unique<eng::Engine>();
+    audio::Install(*engine, false);
+    go = eng::GameObject::Create("Speaker");
+    src = go->AddComponent<audio::AudioSource>();
+  }
+  void TearDown() override {
+    engine->UnloadEverything();
+    engine.reset();
+    audio::ResetForTests();
+  }
+  std::unique_ptr<eng::Engine> engine;
+  eng::GameObject* go = nullptr;
+  audio::AudioSource* src = nullptr;
+};
+
+TEST_F(SourceTest, PlaysForTheClipsLengthUnlessLooping) {
+  src->clip = audio::BuiltinClip("Beep");
+  float len = src->clip->length();
+  ASSERT_GT(len, 0.1f);
+  src->Play();
+  EXPECT_TRUE(src->isPlaying());
+  engine->RunSeconds(len * 0.5);
+  EXPECT_TRUE(src->isPlaying());
+  engine->RunSeconds(len);
+  EXPECT_FALSE(src->isPlaying());
+  src->loop = true;
+  src->Play();
+  engine->RunSeconds(len * 3.5);
+  EXPECT_TRUE(src->isPlaying());
+  src->Pause();
+  EXPECT_FALSE(src->isPlaying());
+  float t = src->time();
+  engine->RunSeconds(0.5);
+  EXPECT_FLOAT_EQ(src->time(), t);
+  src->UnPause();
+  src->Stop();
+  EXPECT_FALSE(src->isPlaying());
+  go->SetActive(false);
+  EXPECT_TRUE(audio::ActiveSources().empty());
+  EXPECT_EQ(src->playHistory(), (std::vector<std::string>{"Beep", "Beep"}));
+  EXPECT_EQ(audio::PlayedClips(), (std::vector<std::string>{"Beep", "Beep"}));
+}
+
+TEST_F(SourceTest, GainCombinesVolumeGroupAndListener) {
+  auto mixer = audio::AudioMixer::GetOrCreate("SFX");
+  auto group = mixer->AddGroup("Sound", "Sound");
+  src->outputAudioMixerGroup = group;
+  src->setVolume(1.7f);
+  EXPECT_FLOAT_EQ(src->volume(), 1.f);
+  src->setVolume(-1);
+  EXPECT_FLOAT_EQ(src->volume(), 0.f);
+  src->setVolume(0.5f);
+  mixer->SetFloat("Sound", -6.0206f);
+  EXPECT_NEAR(src->effectiveGain(), 0.25f, 1e-4f);
+  audio::AudioListener::setVolume(0.5f);
+  EXPECT_NEAR(src->effectiveGain(), 0.125f, 1e-4f);
+  src->mute = true;
+  EXPECT_EQ(src->effectiveGain(), 0.f);
+  audio::AudioListener::setVolume(1);
+}
+
+TEST_F(SourceTest, ListenerPauseFreezesPlayback) {
+  src->clip = audio::BuiltinClip("Success");
+  src->Play();
+  audio::AudioListener::setPause(true);
+  engine->RunSeconds(5);
+  EXPECT_TRUE(src->isPlaying());
+  audio::AudioListener::setPause(false);
+  engine->RunSeconds(5);
+  EXPECT_FALSE(src->isPlaying());
+}
+
+TEST(Clips, SynthesizedClipsExistAndWavRoundTrips) {
+  for (const auto& name : audio::BuiltinClipNames()) {
+    auto c = audio::BuiltinClip(name);
+    ASSERT_NE(c, nullptr) << name;
+    EXPECT_GT(c->length(), 0.01f) << name;
+    auto back = audio::AudioClip::FromWavBytes(name, c->ToWavBytes());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->samples(), c->samples());
+    EXPECT_EQ(back->frequency(), c->frequency());
+  }
+  EXPECT_EQ(audio::BuiltinClip("NoSuchClip"), nullptr);
+  // The engine hum loops without a jump at the seam.
+  auto hum = audio::BuiltinClip("EngineHum");
+  EXPECT_LT(std::abs(int(hum->samples().front()) - int(hum->samples().back())), 2500);
+}
+
+TEST(Clips, BadWavBytesAreRefused) {
+  auto good = audio::BuiltinClip("Click")->ToWavBytes();
+  std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
+      {"empty", {}},
+      {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}},
+      {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 12)},
+      {"no data chunk", std::vector<uint8_t>(good.begin(), good.begin() + 36)},
+  };
+  auto floatFormat = good;
+  floatFormat[20] = 3;  // IEEE float
+  cases.push_back({"float samples", floatFormat});
+  auto huge = good;
+  huge[40] = huge[41] = huge[42] = 0xff;  // data chunk claims more than there is
+  for (auto& [name, bytes] : cases) {
+    std::string err;
+    EXPECT_EQ(audio::AudioClip::FromWavBytes("x", bytes, &err), nullptr) << name;
+    EXPECT_FALSE(err.empty()) << name;
+  }
+  auto clipped = audio::AudioClip::FromWavBytes("x", huge);
+  ASSERT_NE(clipped, nullptr);  // reads what is there
+  EXPECT_EQ(clipped->samples().size(), audio::BuiltinClip("Click")->samples().size());
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// The headless draw list: camera order, layer and frustum culling, sorting,
+// camera projection, quality table and meshes.
+#include <gtest/gtest.h>
+
+#include "platform/engine/application.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/gameobject.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/window.h"
+#include "platform/ui/screen.h"
+
+namespace {
+
+using eng::Vec3;
+
+struct DrawListTest : ::testing::Test {
+  void SetUp() override {
+    eng::Application::ResetForTests();
+    ui::Screen::SetSize(1280, 720);
+    engine = std::make_unique<eng::Engine>();
+    render::InstallHeadless(*engine);
+  }
+  void TearDown() override {
+    engine->UnloadEverything();
+    engine.reset();
+  }
+  render::Camera* MakeCamera(const std::string& name, Vec3 pos, Vec3 target) {
+    auto* go = eng::GameObject::Create(name);
+    go->transform()->setPosition(pos);
+    go->transform()->LookAt(target);
+    return go->AddComponent<render::Camera>();
+  }
+  render::MeshRenderer* Box(const std::string& name, Vec3 pos, eng::Color c = eng::Color::White(), int layer = 0) {
+    auto* go = eng::GameObject::Create(name);
+    go->transform()->setPosition(pos);
+    go->setLayer(layer);
+    auto* r = go->AddComponent<render::MeshRenderer>();
+    r->mesh = render::Mesh::Builtin("Box");
+    r->material = render::Material::Create(c);
+    return r;
+  }
+  std::unique_ptr<eng::Engine> engine;
+};
+
+TEST_F(DrawListTest, CullsByLayerAndFrustumAndSortsByDistance) {
+  auto* cam = MakeCamera("Cam", {0, 0, -10}, {0, 0, 0});
+  cam->cullingMask = ~(1u << 8);
+  Box("Near", {0, 0, -5});
+  Box("Far", {0, 0, 5});
+  Box("Behind", {0, 0, -20});
+  Box("Hidden", {0, 0, 0}, eng::Color::White(), 8);
+  Box("GlassNear", {1, 0, -4}, eng::Color(1, 1, 1, 0.5f));
+  Box("GlassFar", {1, 0, 4}, eng::Color(1, 1, 1, 0.5f));
+  engine->Step();
+  const render::FrameDrawList* dl = render::HeadlessDrawList();
+  ASSERT_NE(dl, nullptr);
+  ASSERT_EQ(dl->passes.size(), 1u);
+  const auto& p = dl->passes[0];
+  EXPECT_EQ(dl->culledByLayer, 1);
+  EXPECT_EQ(dl->culledByFrustum, 1);
+  ASSERT_EQ(p.opaque.size(), 2u);
+  EXPECT_LT(p.opaque[0].distance, p.opaque[1].distance);  // front to back
+  ASSERT_EQ(p.transparent.size(), 2u);
+  EXPECT_GT(p.transparent[0].distance, p.transparent[1].distance);  // back to front
+}
+
+TEST_F(DrawListTest, TextureCamerasDrawFirstThenScreenCamerasByDepth) {
+  auto* late = MakeCamera("Late", {0, 0, -10}, {0, 0, 0});
+  late->depth = 2;
+  auto* early = MakeCamera("Early", {0, 0, -10}, {0, 0, 0});
+  early->depth = -1;
+  auto* map = MakeCamera("Map", {0, 30, 0}, {0, 0, 0.001f});
+  map->orthographic = true;
+  map->targetTexture = std::make_shared<render::RenderTexture>(128, 64);
+  engine->Step();
+  const auto& passes = render::HeadlessDrawList()->passes;
+  ASSERT_EQ(passes.size(), 3u);
+  EXPECT_EQ(passes[0].camera, map);
+  EXPECT_TRUE(passes[0].toTexture);
+  EXPECT_EQ(passes[0].width, 128);
+  EXPECT_EQ(passes[1].camera, early);
+  EXPECT_EQ(passes[2].camera, late);
+}
+
+TEST_F(DrawListTest, CameraProjectsTheCentreToTheMiddleAndBack) {
+  auto* cam = MakeCamera("Cam", {0, 5, -10}, {0, 0, 0});
+  Vec3 s = cam->WorldToScreenPoint({0, 0, 0}, 1280, 720);
+  EXPECT_NEAR(s.x, 640, 0.01f);
+  EXPECT_NEAR(s.y, 360, 0.01f);
+  EXPECT_NEAR(s.z, std::sqrt(125.f), 1e-3f);
+  // Something to the right and above lands right and up on screen.
+  Vec3 r = cam->WorldToScreenPoint({2, 1, 0}, 1280, 720);
+  EXPECT_GT(r.x, 640);
+  EXPECT_GT(r.y, 360);
+  render::Ray ray = cam->ScreenPointToRay({640, 360}, 1280, 720);
+  Vec3 hit = ray.origin + ray.direction * (s.z - glm::length(ray.origin - cam->transform()->position()));
+  EXPECT_NEAR(glm::length(hit), 0.f, 1e-2f);
+  cam->orthographic = true;
+  cam->orthographicSize = 5;
+  EXPECT_NEAR(cam->WorldToScreenPoint({0, 0, 0}, 1280, 720).x, 640, 0.01f);
+}
+
+TEST_F(DrawListTest, QualityLevelsChangeScaleSamplesAndShadows) {
+  using M = render::ShadowMode;
+  auto q0 = render::QualityForLevel(0), q2 = render::QualityForLevel(2), q5 = render::QualityForLevel(5);
+  EXPECT_LT(q0.resolutionScale, 1.f);
+  EXPECT_EQ(q0.msaaSamples, 0);
+  EXPECT_EQ(q0.shadows, M::Blob);
+  EXPECT_EQ(q2.resolutionScale, 1.f);
+  EXPECT_EQ(q2.shadows, M::Hard);
+  EXPECT_GE(q5.msaaSamples, 4);
+  EXPECT_EQ(q5.shadows, M::Soft);
+  EXPECT_GT(q5.pcfRadius, 0);
+  EXPECT_EQ(render::QualityForLevel(99).msaaSamples, q5.msaaSamples);  // clamped
+  eng::Application::setQualityLevel(2);
+  MakeCamera("Cam", {0, 0, -10}, {0, 0, 0});
+  Box("B", {0, 0, 0});
+  engine->Step();
+  EXPECT_EQ(render::HeadlessDrawList()->quality.shadows, M::Hard);
+  EXPECT_EQ(render::HeadlessDrawList()->passes[0].shadowCasters.size(), 1u);
+}
+
+TEST(Meshes, PrimitivesAndCompoundsHaveConsistentGeometry) {
+  struct Case {
+    std::shared_ptr<render::Mesh> mesh;
+    Vec3 min, max;
+  } cases[] = {
+      {render::Mesh::Box(), {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+      {render::Mesh::Cylinder(16), {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+      {render::Mesh::Plane(), {-5, 0, -5}, {5, 0, 5}},
+      {render::Mesh::Quad(), {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.mesh->name);
+    EXPECT_EQ(c.mesh->indices.size() % 3, 0u);
+    for (uint32_t i : c.mesh->indices) ASSERT_LT(i, c.mesh->vertices.size());
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(c.mesh->bounds().min[k], c.min[k], 1e-3f);
+      EXPECT_NEAR(c.mesh->bounds().max[k], c.max[k], 1e-3f);
+    }
+    // Faces wind counter-clockwise seen from outside: the geometric normal
+    // (left-handed cross product) agrees with the vertex normal.
+    for (size_t t = 0; t + 2 < c.mesh->indices.size(); t += 3) {
+      const auto& a = c.mesh->vertices[c.mesh->indices[t]];
+      const auto& b = c.mesh->vertices[c.mesh->indices[t + 1]];
+      const auto& d = c.mesh->vertices[c.mesh->indices[t + 2]];
+      Vec3 n = -glm::cross(b.position - a.position, d.position - a.position);
+      ASSERT_GT(glm::dot(n, a.normal), 0.f) << "triangle " << t / 3;
+    }
+  }
+  auto car = render::Compound("Car", {{render::Mesh::Box(), {0, 0.5f, 0}, {2, 1, 4}, {0, 0, 0}},
+                                      {render::Mesh::Cylinder(8), {1, 0, 1.5f}, {0.5f, 0.2f, 0.5f}, {0, 0, 90}}});
+  EXPECT_EQ(car->vertices.size(), render::Mesh::Box()->vertices.size() + render::Mesh::Cylinder(8)->vertices.size());
+  EXPECT_NEAR(car->bounds().max.x, 1.1f, 1e-3f);  // the wheel's half-height sticks out sideways
+  EXPECT_NEAR(car->bounds().max.z, 2.f, 1e-3f);
+}
+
+}  // namespace
