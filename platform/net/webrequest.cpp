@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 
 namespace eng {
 
@@ -54,6 +56,21 @@ bool StartsWithNoCase(const std::string& s, const char* prefix) {
   for (size_t i = 0; i < n; ++i)
     if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
   return true;
+}
+
+// The environment's proxy exceptions plus loopback: the local configuration
+// server must never be reached through a proxy.
+const std::string& NoProxy() {
+  static const std::string list = [] {
+    std::string l = "localhost,127.0.0.1,::1";
+    for (const char* name : {"no_proxy", "NO_PROXY"}) {
+      const char* v = std::getenv(name);
+      if (v && std::string_view(v) == "*") return std::string(v);  // no proxy at all
+      if (v && *v) return l + "," + v;
+    }
+    return l;
+  }();
+  return list;
 }
 
 }  // namespace
@@ -285,6 +302,7 @@ class WebRequests::Access {
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         if (s.maxBytes) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(s.maxBytes));
+        curl_easy_setopt(e, CURLOPT_NOPROXY, NoProxy().c_str());
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WebRequest::Impl::OnWrite);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, im.get());
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &WebRequest::Impl::OnHeader);

@@ -221,7 +221,8 @@ TEST_F(WebRequestTest, RepliesErrorsAndLimitsOverHttp) {
 }
 
 TEST_F(WebRequestTest, RefusedConnectionAndBadAddresses) {
-  // A port that was free a moment ago: nothing listens there.
+  // A port held bound but not listening: connections to it are refused, and
+  // no other process can take it meanwhile.
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -229,7 +230,6 @@ TEST_F(WebRequestTest, RefusedConnectionAndBadAddresses) {
   ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
   socklen_t len = sizeof a;
   getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
   const std::string refused = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/";
 
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -242,6 +242,7 @@ TEST_F(WebRequestTest, RefusedConnectionAndBadAddresses) {
   std::vector<Req> qs;
   for (auto& c : cases) qs.push_back(WebRequest::Get(c.first));
   ASSERT_TRUE(Drive(qs));
+  close(fd);
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].first);
     EXPECT_TRUE(qs[i]->isNetworkError() || qs[i]->isHttpError());
