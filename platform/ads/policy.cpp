@@ -196,6 +196,10 @@ bool FillPolicy::Parse(const std::string& text, FillPolicy& out, std::string* er
     return false;
   }
   FillPolicy p = Default();
+  static const char* kKnown[] = {"comment", "defaults", "viewer", "empty_unit_fails", "viewer_in_window",
+                                 "admob", "fan", "unityads"};
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (std::find(std::begin(kKnown), std::end(kKnown), it.key()) == std::end(kKnown)) p.unknownKeys.push_back(it.key());
   try {
     // "defaults" and "viewer" at the top apply to every network first.
     if (doc.contains("defaults")) {
@@ -239,6 +243,7 @@ FillPolicy FillPolicy::Load(const std::string& path) {
     return Default();
   }
   p.source = path;
+  for (auto& k : p.unknownKeys) eng::Log::Warning("Ads simulation: fill policy " + path + ": unknown key \"" + k + "\"");
   return p;
 }
 

@@ -72,6 +72,7 @@ struct FillPolicy {
   bool emptyUnitFails = true;   // an empty unit id is no ad unit: its loads fail
   bool viewerInWindow = false;  // the viewer policy acts in the window too
   std::string source = "built-in";
+  std::vector<std::string> unknownKeys;  // top-level keys the parser does not know (typos)
 
   // The lively default: most loads fill after 0.5-2 s, some fail.
   static FillPolicy Default();

@@ -18,7 +18,7 @@ TEST(FillPolicyTest, DocumentOverridesDefaultsPerNetworkAndFormat) {
       "fan": {"native": {"latency": 0.2}},
       "unityads": {"supported": false, "placements": {"video": {"ready_after": 4, "rewarded": false},
                                                       "extra": {"fill": 2}}},
-      "viewer_in_window": "policy"})",
+      "viewer_in_window": "policy", "admop": {}})",
                                 p, &err))
       << err;
   EXPECT_DOUBLE_EQ(p.format(Network::AdMob, Format::Interstitial).fill, 0.1);
@@ -40,6 +40,7 @@ TEST(FillPolicyTest, DocumentOverridesDefaultsPerNetworkAndFormat) {
   EXPECT_DOUBLE_EQ(p.placement("extra")->fill, 1.0);  // chances are clamped
   EXPECT_EQ(p.placement("nothing"), nullptr);
   EXPECT_TRUE(p.viewerInWindow);
+  EXPECT_EQ(p.unknownKeys, std::vector<std::string>{"admop"});  // a typo is reported, not fatal
 }
 
 TEST(FillPolicyTest, BadDocumentsAreRefusedAndAFileFallsBackToTheDefault) {
