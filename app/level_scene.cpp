@@ -162,29 +162,31 @@ void Place(GameObject* g, const game::Pose& p) {
 
 // ---- props -----------------------------------------------------------------
 
-void BuildBay(GameObject* parent, const game::PropBay& b) {
+GameObject* BuildBay(GameObject* parent, const game::PropBay& b) {
   GameObject* g = GameObject::Create(b.name.empty() ? "Bay" : b.name, parent);
   Place(g, b.pose);
   const float w = b.size.x, l = b.size.y, t = 0.12f;
   Shape("Left", g, "Box", {-w / 2, 0.01f, 0}, {t, 0.02f, l}, P().paint);
   Shape("Right", g, "Box", {w / 2, 0.01f, 0}, {t, 0.02f, l}, P().paint);
   Shape("End", g, "Box", {0, 0.01f, l / 2}, {w + t, 0.02f, t}, P().paint);
+  return g;
 }
 
-void BuildBox(GameObject* parent, const game::PropBox& b) {
+GameObject* BuildBox(GameObject* parent, const game::PropBox& b) {
   std::shared_ptr<render::Material> mat = b.kind == "kerb"    ? P().kerb
                                           : b.kind == "block" ? P().block
                                           : b.kind == "dock"  ? P().dock
                                                               : P().wall;
   GameObject* g = GameObject::Create(b.name.empty() ? b.kind : b.name, parent);
   Place(g, b.pose);
-  Solid("Body", g, {b.pose.pos.y > 0 ? 0.f : 0.f, b.size.y / 2, 0}, b.size, mat);
+  Solid("Body", g, {0, b.size.y / 2, 0}, b.size, mat);
   if (b.kind == "dock") {  // a yellow edge where the truck backs up
     Shape("Edge", g, "Box", {0, b.size.y + 0.005f, -b.size.z / 2 + 0.15f}, {b.size.x, 0.01f, 0.3f}, P().yellowPaint);
   }
+  return g;
 }
 
-void BuildCone(GameObject* parent, const game::PropCone& c) {
+GameObject* BuildCone(GameObject* parent, const game::PropCone& c) {
   GameObject* g = GameObject::Create(c.name.empty() ? "Cone" : c.name, parent);
   Place(g, c.pose);
   Shape("Base", g, "Box", {0, 0.03f, 0}, {0.5f, 0.06f, 0.5f}, P().cone);
@@ -193,6 +195,7 @@ void BuildCone(GameObject* parent, const game::PropCone& c) {
   auto* box = g->AddComponent<eng::BoxCollider>();
   box->setSize({0.4f, 0.7f, 0.4f});
   box->setCenter({0, 0.35f, 0});
+  return g;
 }
 
 menu::VehicleEntry PropEntry(const game::PropCar& c) {
@@ -213,7 +216,7 @@ menu::VehicleEntry PropEntry(const game::PropCar& c) {
   return e;
 }
 
-void BuildParkedCar(GameObject* parent, const game::PropCar& c) {
+GameObject* BuildParkedCar(GameObject* parent, const game::PropCar& c) {
   GameObject* g = GameObject::Create(c.name.empty() ? "ParkedCar" : c.name, parent);
   Place(g, c.pose);
   menu::VehicleEntry e = PropEntry(c);
@@ -221,6 +224,7 @@ void BuildParkedCar(GameObject* parent, const game::PropCar& c) {
   auto* box = g->AddComponent<eng::BoxCollider>();
   box->setSize({e.size.x, e.size.y - 0.15f, e.size.z});
   box->setCenter({0, 0.15f + (e.size.y - 0.15f) / 2, 0});
+  return g;
 }
 
 // ---- parking targets ---------------------------------------------------------
@@ -630,10 +634,10 @@ Mission BuildMission(const game::LevelSpec& spec, bool withProps, GameObject* sh
     return g;
   };
   if (withProps) {
-    for (auto& b : spec.bays) BuildBay(lv.group, b);
-    for (auto& b : spec.boxes) BuildBox(lv.group, b), keep(lv.group->transform()->GetChild(lv.group->transform()->childCount() - 1)->gameObject());
-    for (auto& c : spec.cars) BuildParkedCar(lv.group, c), keep(lv.group->transform()->GetChild(lv.group->transform()->childCount() - 1)->gameObject());
-    for (auto& c : spec.cones) BuildCone(lv.group, c), keep(lv.group->transform()->GetChild(lv.group->transform()->childCount() - 1)->gameObject());
+    for (auto& b : spec.bays) keep(BuildBay(lv.group, b));
+    for (auto& b : spec.boxes) keep(BuildBox(lv.group, b));
+    for (auto& c : spec.cars) keep(BuildParkedCar(lv.group, c));
+    for (auto& c : spec.cones) keep(BuildCone(lv.group, c));
     for (auto& t : spec.trucks) {
       GameObject* g = GameObject::Create(t.name, lv.group);
       Place(g, t.pose);

@@ -1,0 +1,233 @@
+// Autoplay driver. The vehicle's origin is on the ground under the middle of
+// the body; the waypoints are where that point should pass, the last one of
+// an objective is the middle of its parking target.
+#include "app/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/level_scene.h"
+#include "game/GameManager.h"
+#include "game/ObjectivesHandler.h"
+#include "platform/carcontroller/vehicle.h"
+#include "platform/engine/application.h"
+#include "platform/engine/gameobject.h"
+#include "platform/engine/input.h"
+#include "platform/engine/log.h"
+#include "platform/engine/time.h"
+
+namespace app {
+
+using eng::Vec3;
+
+namespace {
+
+Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+void SetPedals(float vertical, float steer) {
+  eng::Input::SetControllerAxis("Vertical", std::clamp(vertical, -1.f, 1.f));
+  eng::Input::SetControllerAxis("Horizontal", std::clamp(steer, -1.f, 1.f));
+}
+
+bool Shown(const eng::Ref<eng::GameObject>& g) { return g && g->activeInHierarchy(); }
+
+}  // namespace
+
+void Autopilot::OnDisable() { Release(); }
+
+void Autopilot::Release() { SetPedals(0, 0); }
+
+void Autopilot::OperateScreens() {
+  GameManager* gm = GameManager::Instance();
+  if (!gm) return;
+  eng::GameObject* screen = nullptr;
+  const char* button = nullptr;
+  bool end = false;
+  if (Shown(gm->SuccessPanel)) {
+    screen = gm->SuccessPanel.get();
+    button = level_paths::kSuccessNext;
+    end = true;
+  } else if (Shown(gm->FailPanel)) {
+    screen = gm->FailPanel.get();
+    button = level_paths::kFailRestart;
+    end = true;
+  } else if (Shown(gm->MissionPanel)) {
+    screen = gm->MissionPanel.get();
+    button = level_paths::kStart;
+  } else if (Shown(gm->PausePanel)) {
+    screen = gm->PausePanel.get();
+    button = level_paths::kResume;
+  }
+  double now = eng::Time::realtimeSinceStartup();
+  if (screen != screen_) {
+    screen_ = screen;
+    screenSince_ = now;
+    pressed_ = false;
+  }
+  if (!screen || pressed_ || now - screenSince_ < buttonDelay) return;
+  pressed_ = true;
+  if (end) Release();
+  if (end && quitAfterLevel) {
+    eng::Log::Info("Autopilot: level over, leaving");
+    eng::Application::Quit();
+    return;
+  }
+  eng::ScriptedInput::Press(button);
+}
+
+void Autopilot::StartPath(car::Vehicle* v, const std::vector<game::DrivePoint>& path) {
+  vehicle_.reset(v);
+  legs_.clear();
+  leg_ = seg_ = 0;
+  stillSince_ = stuckSince_ = recoverUntil_ = -1;
+  Vec3 from = Flat(v->transform()->position());
+  for (const auto& p : path) {
+    if (legs_.empty() || legs_.back().reverse != p.reverse) {
+      Leg l;
+      l.reverse = p.reverse;
+      l.points.push_back(legs_.empty() ? from : legs_.back().points.back());
+      l.speeds.push_back(p.speed);
+      legs_.push_back(std::move(l));
+    }
+    legs_.back().points.push_back(Flat(p.pos));
+    legs_.back().speeds.push_back(p.speed);
+  }
+}
+
+void Autopilot::Update() {
+  OperateScreens();
+  GameManager* gm = GameManager::Instance();
+  ObjectivesHandler* oh = ObjectivesHandler::Instance();
+  if (!gm || !oh || !GameManager::isGameStart || gm->Over || eng::Time::timeScale() == 0) return;
+  Objective* o = oh->CurrentObjective();
+  eng::GameObject* go = o ? o->TargetVehicleInstanced.get() : nullptr;
+  car::Vehicle* v = go ? go->GetComponent<car::Vehicle>() : nullptr;
+  if (!v) return;
+  if (v != vehicle_.get()) {
+    const auto& specs = LevelSpecs();
+    int m = oh->CurrentMission;
+    if (m < 0 || m >= int(specs.size()) || oh->Progress >= int(specs[m].objectives.size())) return;
+    StartPath(v, specs[m].objectives[oh->Progress].autopilot);
+  }
+  Drive(v);
+}
+
+void Autopilot::Drive(car::Vehicle* v) {
+  if (legs_.empty()) {
+    SetPedals(0, 0);
+    return;
+  }
+  const double now = eng::Time::time();
+  const auto& tune = v->tuning;
+  eng::Transform* t = v->transform();
+  const Vec3 pos = Flat(t->position());
+  const Vec3 fwd = glm::normalize(Flat(t->forward()) + Vec3(1e-6f, 0, 0));
+  const Vec3 right = Vec3(fwd.z, 0, -fwd.x);
+  const float speed = v->speed();  // forward positive
+  Leg& L = legs_[std::min<size_t>(leg_, legs_.size() - 1)];
+  const bool last = leg_ >= int(legs_.size()) - 1;
+  const float dir = L.reverse ? -1.f : 1.f;
+
+  // Where along the leg we are: skip segments whose end has been passed.
+  const int nseg = int(L.points.size()) - 1;
+  while (seg_ < nseg - 1) {
+    Vec3 a = L.points[seg_], b = L.points[seg_ + 1];
+    if (glm::dot(pos - b, b - a) > 0) ++seg_;
+    else break;
+  }
+  Vec3 a = L.points[seg_], b = L.points[seg_ + 1];
+  Vec3 ab = b - a;
+  float segLen = std::max(glm::length(ab), 1e-3f);
+  Vec3 segDir = ab / segLen;
+  float u = std::clamp(glm::dot(pos - a, segDir), 0.f, segLen);
+  // Distance left to the leg's end, signed along the last segment once on it.
+  float remaining = segLen - u;
+  for (int i = seg_ + 1; i < nseg; ++i) remaining += glm::length(L.points[i + 1] - L.points[i]);
+  Vec3 endDir = glm::normalize(L.points[nseg] - L.points[nseg - 1] + Vec3(1e-6f, 0, 0));
+  float endAlong = glm::dot(L.points[nseg] - pos, endDir);
+  if (seg_ == nseg - 1) remaining = endAlong;
+
+  // Look-ahead point along the path, continued straight past its end.
+  float ld = std::clamp(1.2f * std::fabs(speed) + 2.2f, 2.2f, 6.f);
+  Vec3 target;
+  {
+    float need = ld;
+    Vec3 p = a + segDir * u;
+    int i = seg_;
+    while (true) {
+      Vec3 e = L.points[i + 1];
+      float d = glm::length(e - p);
+      if (d >= need || i + 1 >= nseg) {
+        Vec3 sd = i + 1 >= nseg ? endDir : glm::normalize(e - p + Vec3(1e-6f, 0, 0));
+        if (d >= need) target = p + sd * need;
+        else target = e + endDir * (need - d);
+        break;
+      }
+      need -= d;
+      p = e;
+      ++i;
+    }
+  }
+
+  // Pure pursuit about the axle that trails in the direction of travel.
+  float wb = std::max(tune.wheelBase, 1.f);
+  Vec3 axle = pos + fwd * (tune.frontOffset - dir * wb * 0.5f);
+  Vec3 d = target - axle;
+  float x = glm::dot(d, right), z = glm::dot(d, fwd);
+  float dist = std::max(std::sqrt(x * x + z * z), 0.5f);
+  float alpha = L.reverse ? std::atan2(-x, -z) : std::atan2(x, z);
+  float delta = std::atan(2.f * wb * std::sin(alpha) / dist) * eng::math::kRad2Deg;
+  float steer = (L.reverse ? -delta : delta) / std::max(tune.maxSteerAngle, 1.f);
+
+  // Speed: the wanted speed of the segment, easing off towards the leg's end.
+  float want = L.speeds[std::min<size_t>(seg_ + 1, L.speeds.size() - 1)];
+  const float decel = 1.2f;
+  want = std::min(want, std::sqrt(2.f * decel * std::max(remaining - 0.05f, 0.f)) + 0.25f);
+  float signedWant = dir * want;
+  if (last) {  // stop on the target and creep back onto it after an overshoot
+    if (std::fabs(remaining) < 0.12f) signedWant = 0;
+    else if (remaining < 0) signedWant = -dir * std::min(0.5f, 0.8f * -remaining + 0.2f);
+    if (remaining < 0) steer = 0;
+  }
+  float vertical = 0.6f * (signedWant - speed);
+  if (signedWant == 0) {
+    vertical = std::fabs(speed) > 0.6f ? -0.5f * speed : 0.f;  // brake, then let it hold
+  } else if (vertical * signedWant < 0 && std::fabs(speed) < 0.5f) {
+    vertical = 0;  // slowing at walking pace: pedals up, the vehicle holds
+  }
+  if (std::fabs(vertical) > 0.01f && std::fabs(vertical) < 0.25f && vertical * signedWant > 0) {
+    vertical = vertical > 0 ? 0.25f : -0.25f;  // enough pedal to move off
+  }
+
+  // A vehicle pressed against something backs off for a moment.
+  if (recoverUntil_ > now) {
+    SetPedals(-dir * 0.6f, 0);
+    return;
+  }
+  bool pushing = std::fabs(vertical) > 0.2f && std::fabs(speed) < 0.05f && signedWant != 0;
+  if (pushing) {
+    if (stuckSince_ < 0) stuckSince_ = now;
+    if (now - stuckSince_ > 3.0) {
+      eng::Log::Info("Autopilot: stuck, backing off");
+      recoverUntil_ = now + 1.2;
+      stuckSince_ = -1;
+      return;
+    }
+  } else {
+    stuckSince_ = -1;
+  }
+
+  // The leg is done when its end is reached (or passed) and the vehicle slowed.
+  if (!last && remaining < 0.35f) {
+    if (std::fabs(speed) < 0.3f) {
+      ++leg_;
+      seg_ = 0;
+      SetPedals(0, 0);
+      return;
+    }
+    vertical = std::fabs(speed) > 0.6f ? -0.5f * speed : 0.f;
+  }
+  SetPedals(vertical, steer);
+}
+
+}  // namespace app

@@ -1,0 +1,95 @@
+// Every level played by the autopilot headless, with the real vehicle
+// physics: each must be won within its time limit. This is what shows that
+// the levels can be won.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/level_scene.h"
+#include "app/options.h"
+#include "game/GameKeys.h"
+#include "game/GameManager.h"
+#include "game/ObjectivesHandler.h"
+#include "platform/engine/application.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/gameobject.h"
+#include "platform/engine/input.h"
+#include "platform/engine/log.h"
+#include "platform/engine/report.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/time.h"
+#include "platform/physics/physics.h"
+#include "platform/prefs/prefs.h"
+
+namespace {
+
+class LevelSceneTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "parkade-level-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    eng::Application::setPersistentDataPath(dir_);
+    eng::Application::setAssetsPath(std::string(PARKADE_SOURCE_DIR) + "/assets");
+    eng::PlayerPrefs::Open(dir_ + "/prefs.sqlite3");
+    eng::Log::SetEcho(std::getenv("PARKADE_TEST_ECHO") != nullptr);
+    eng::Log::ClearCapture();
+    eng::SessionReport::runs().clear();
+    eng::SceneManager::ClearRegistry();
+    eng::Resources::Clear();
+    eng::ScriptedInput::Clear();
+    eng::Input::Reset();
+    eng::Physics::ResetSettings();
+    app::ResetLevelSpecs();
+    app::Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.startScene = "Day";
+    o.level = GetParam();
+    app::SetCurrent(o);
+    engine = std::make_unique<eng::Engine>();
+    eng::Time::setTimeScale(1);
+    eng::SceneManager::Register(4, "MainMenu", [](eng::Scene&) { eng::GameObject::Create("Menu"); });
+    app::RegisterLevelScene(5);
+  }
+  void TearDown() override {
+    engine.reset();
+    eng::PlayerPrefs::Close();
+    app::SetCurrent(app::Options{});
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::string dir_;
+  std::unique_ptr<eng::Engine> engine;
+};
+
+TEST_P(LevelSceneTest, AutopilotWinsTheLevel) {
+  const int level = GetParam();
+  eng::SceneManager::LoadScene("Day");
+  engine->Step();
+  EXPECT_EQ(game::GameKeys::SelectedLevelIndex(), level - 1);
+  const auto& specs = app::LevelSpecs();
+  ASSERT_EQ(specs.size(), 10u);
+  const float limit = specs[level - 1].time;
+  // The run ends with the level's end screen; the autopilot then leaves.
+  engine->RunUntil([] { return !eng::SessionReport::runs().empty(); }, int((limit + 30) * 60));
+  ASSERT_EQ(eng::SessionReport::runs().size(), 1u) << "level " << level << " never ended";
+  const auto& run = eng::SessionReport::runs()[0];
+  std::printf("level %d: %s in %.1f s of %.0f\n", level, run.result.c_str(), run.gameTime, limit);
+  EXPECT_EQ(run.level, level);
+  EXPECT_EQ(run.result, "success");
+  EXPECT_LT(run.gameTime, limit);
+  EXPECT_EQ(game::GameKeys::UnlockedLevels(), 1);
+  engine->RunFrames(60);
+  EXPECT_TRUE(engine->quitRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLevels, LevelSceneTest, ::testing::Range(1, 11));
+
+}  // namespace
