@@ -569,7 +569,7 @@ class Store {
   }
 
   // Writes one key's current state (v null = deleted). Outside a batch the
-  // statement is its own transaction and is synced before this returns.
+  // statement is its own transaction, in the log file when this returns.
   void Persist(const std::string& key, const Value* v) {
     if (!db_) {
       unsaved_.insert(key);

@@ -22,7 +22,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine/engine.h"
 #include "platform/net/webrequest.h"
+#include "platform/net/websystem.h"
 
 namespace fs = std::filesystem;
 using eng::WebRequest;
@@ -336,6 +338,21 @@ TEST_F(WebRequestTest, AbortAndDestructionWhileRunning) {
   auto q = WebRequest::Get(server_->Url("/ok"));
   ASSERT_TRUE(Drive({q}));
   EXPECT_EQ(q->text(), "hello");
+}
+
+TEST_F(WebRequestTest, FrameLoopAdvancesRequests) {
+  eng::Engine engine;
+  engine.Own<eng::WebRequestSystem>();
+  auto web = WebRequest::Get(server_->Url("/ok"));
+  auto file = WebRequest::Get(Write("LoadText.txt", "Loading..."));
+  bool done = engine.RunUntil([&] {
+    // Frames take no real time in a headless run; give the server a moment.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return web->isDone() && file->isDone();
+  }, 5000);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(web->text(), "hello");
+  EXPECT_EQ(file->text(), "Loading...");
 }
 
 // An EC key and a self-signed certificate for 127.0.0.1, made in memory.
