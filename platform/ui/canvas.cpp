@@ -61,7 +61,8 @@ void Canvas::OnDisable() { std::erase(Registry(), this); }
 std::vector<Canvas*> Canvas::RootCanvases() {
   std::vector<Canvas*> out;
   for (Canvas* c : Registry())
-    if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+    if (c->isActiveAndEnabled() && (c->isRootCanvas() || c->overrideSorting)) out.push_back(c);
+  // Nested canvases without their own sorting draw within their root.
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
 }

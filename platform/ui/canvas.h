@@ -32,7 +32,8 @@ class Canvas : public eng::Component {
   void OnDisable() override;
   void Awake() override;
 
-  // Enabled root canvases, in sorting order (ties: enabling order).
+  // Enabled root canvases and nested ones that sort themselves, in sorting
+  // order (ties: enabling order).
   static std::vector<Canvas*> RootCanvases();
   uint64_t enableSerial = 0;
 };

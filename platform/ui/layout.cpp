@@ -16,11 +16,17 @@ void Walk(Layout& out, eng::GameObject* go, Canvas* canvas, const glm::mat3& par
   if (!go->activeSelf() || go->destroyPending()) return;
   glm::mat3 toScreen;
   Rect rect;
-  if (isRoot) {
+  if (isRoot && canvas->isRootCanvas()) {
     Vec2 s = canvas->size();
     rect = {0, 0, s.x, s.y};
     toScreen = parentToScreen;
+  } else if (isRoot) {
+    // A nested canvas with its own sorting: placed where it sits in its parent.
+    rect = parentRect;
+    toScreen = parentToScreen;
   } else {
+    // Nested canvases that sort themselves are drawn in their own turn.
+    if (auto* c = go->GetComponent<Canvas>(); c && c->overrideSorting && c->enabled()) return;
     if (auto* fit = go->GetComponent<AspectRatioFitter>(); fit && fit->enabled()) fit->Apply(parentRect);
     glm::mat3 local;
     detail::Place(detail::ParamsOf(go), parentRect, go->transform(), local, rect);
@@ -61,11 +67,18 @@ void BuildLayout(Layout& out, const std::vector<Canvas*>& canvases) {
   out.screenHeight = Screen::height();
   for (Canvas* c : canvases) {
     if (!c->isActiveAndEnabled()) continue;
-    glm::mat3 m = Scale2D(Vec2(c->scaleFactor()));
     // Canvas groups above the canvas still apply.
     GroupState g;
     if (auto* p = c->transform()->parent()) g = GroupStateOf(p->gameObject());
-    Walk(out, c->gameObject(), c, m, Rect{}, g, 0, true);
+    if (c->isRootCanvas()) {
+      Walk(out, c->gameObject(), c, Scale2D(Vec2(c->scaleFactor())), Rect{}, g, 0, true);
+    } else {
+      Canvas* root = detail::RootCanvasOf(c->gameObject());
+      glm::mat3 toCanvas;
+      Rect rect;
+      if (!root || !detail::Resolve(c->gameObject(), toCanvas, rect, nullptr)) continue;
+      Walk(out, c->gameObject(), c, Scale2D(Vec2(root->scaleFactor())) * toCanvas, rect, g, 0, true);
+    }
   }
 }
 

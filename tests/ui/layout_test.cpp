@@ -126,6 +126,14 @@ TEST_F(Layout, DrawOrderFollowsHierarchyAndCanvasOrder) {
   EXPECT_EQ(names(), "? A A1 B ? T ");
   a->transform()->SetAsLastSibling();
   EXPECT_EQ(names(), "? B A A1 ? T ");
+  // A nested canvas with its own sorting order leaves its parent's turn.
+  auto* popup = Rect(b, "Popup", {0.5f, 0.5f}, {10, 10});
+  auto* pc = popup->AddComponent<ui::Canvas>();
+  pc->overrideSorting = true;
+  pc->sortingOrder = 10;
+  Rect(popup, "P1", {0.5f, 0.5f}, {4, 4});
+  EXPECT_EQ(names(), "? B A A1 ? T Popup P1 ");
+  EXPECT_NEAR(ui::RectTransform::Of(popup)->screenRect().x, 635, 1e-3f);
   (void)a1;
   (void)b;
   (void)t;
