@@ -450,6 +450,8 @@ TEST_F(Parser, BrokenDocumentsKeepThePriorModel) {
       "",
       "   \n",
       "<a/><b/>",
+      "<a/>trailing text",
+      "<Root><IDs BackFillEnabled=\"true\" BackFillEnabled=\"false\"/></Root>",
   };
   for (const std::string& text : broken) {
     SCOPED_TRACE(text);
