@@ -69,7 +69,13 @@ void Settings::SetGraphics(int level) {
   MainMenuHandler* menu = MainMenuHandler::Instance();
   if (!menu) return;
   menu->EnableMenu(menu->loadingScreen1.get());
-  Invoke("DisableLoading", 1.0f, [this] { DisableLoading(); });
+  // The overlay hides this screen, and delayed calls of hidden objects wait
+  // until they are shown again; the handler's object stays active, so the
+  // one-second call is kept there.
+  eng::Ref<Settings> self(this);
+  menu->Invoke("DisableLoading", 1.0f, [self] {
+    if (self) self->DisableLoading();
+  });
 }
 
 void Settings::GraphicsLow() { SetGraphics(kLowQuality); }

@@ -7,15 +7,16 @@
 #include "game/GameKeys.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/time.h"
+#include "platform/ui/graphic.h"
 
 void LevelSelectCarousel::Awake() {
   RefreshLocks();
   // Open on the page of the newest open level.
-  ShowPage(PageOf(std::min(game::GameKeys::UnlockedLevels(), int(locks.size()) - 1)), false);
+  ShowPage(PageOf(std::min(game::GameKeys::UnlockedLevels(), int(locks.size()) - 1)));
 }
 
-// Progress only changes in a level, but a panel reopened after a test or a
-// reload should never show stale locks.
+// Progress only changes inside a level, but reopening the panel must never
+// show stale locks.
 void LevelSelectCarousel::OnEnable() { RefreshLocks(); }
 
 void LevelSelectCarousel::RefreshLocks() {
@@ -24,36 +25,43 @@ void LevelSelectCarousel::RefreshLocks() {
   int unlocked = game::GameKeys::UnlockedLevels();
   for (int i = 0; i <= unlocked && i < int(locks.size()); ++i)
     if (locks[size_t(i)]) locks[size_t(i)]->SetActive(false);
-  // A locked card cannot be started, also not through a scripted press.
+  // A locked card cannot be started, not even by a scripted press.
   for (int i = 0; i < int(levelButtons.size()); ++i)
     if (levelButtons[size_t(i)]) levelButtons[size_t(i)]->interactable = i <= unlocked;
 }
 
 int LevelSelectCarousel::PageOf(int level) const {
   int n = std::max<int>(1, int(locks.size()));
-  int perPage = std::max(1, (n + pageCount - 1) / std::max(1, pageCount));
-  return std::clamp(level < 0 ? 0 : level / perPage, 0, std::max(0, pageCount - 1));
+  int pc = std::max<int>(1, int(pages.size()));
+  int perPage = (n + pc - 1) / pc;
+  return std::clamp(level < 0 ? 0 : level / perPage, 0, pc - 1);
 }
 
-void LevelSelectCarousel::ShowPage(int p, bool animate) {
-  page = std::clamp(p, 0, std::max(0, pageCount - 1));
-  target_ = -pageWidth * float(page);
-  if (!animate && content) content->anchoredPosition.x = target_;
+void LevelSelectCarousel::ShowPage(int p, int fromDirection) {
+  int pc = std::max<int>(1, int(pages.size()));
+  page = std::clamp(p, 0, pc - 1);
+  for (int i = 0; i < int(pages.size()); ++i)
+    if (pages[size_t(i)]) pages[size_t(i)]->SetActive(i == page);
+  offset_ = float(fromDirection) * slideDistance;
+  if (page < int(pages.size()) && pages[size_t(page)])
+    ui::RectTransform::Of(pages[size_t(page)].get())->anchoredPosition.x = offset_;
+  if (pageLabel) pageLabel->text = std::to_string(page + 1) + " / " + std::to_string(pc);
 }
 
-void LevelSelectCarousel::NextPage() { ShowPage(page + 1 >= pageCount ? 0 : page + 1); }
+void LevelSelectCarousel::NextPage() {
+  int pc = std::max<int>(1, int(pages.size()));
+  ShowPage(page + 1 >= pc ? 0 : page + 1, 1);
+}
 
-void LevelSelectCarousel::PreviousPage() { ShowPage(page <= 0 ? pageCount - 1 : page - 1); }
+void LevelSelectCarousel::PreviousPage() {
+  int pc = std::max<int>(1, int(pages.size()));
+  ShowPage(page <= 0 ? pc - 1 : page - 1, -1);
+}
 
 void LevelSelectCarousel::Update() {
-  if (!content) return;
-  float& x = content->anchoredPosition.x;
-  if (std::fabs(x - target_) < 0.5f) {
-    x = target_;
-    return;
-  }
-  // Eases towards the page in real time, so it slides also while paused.
-  float speed = pageWidth / std::max(0.05f, slideSeconds);
-  float step = speed * std::max(eng::Time::unscaledDeltaTime(), 1.f / 120.f);
-  x = eng::math::MoveTowards(x, target_, step);
+  if (offset_ == 0 || page >= int(pages.size()) || !pages[size_t(page)]) return;
+  // Real time, so the slide also runs while the game is frozen.
+  float step = slideDistance / std::max(0.05f, slideSeconds) * eng::Time::unscaledDeltaTime();
+  offset_ = eng::math::MoveTowards(offset_, 0.f, step);
+  ui::RectTransform::Of(pages[size_t(page)].get())->anchoredPosition.x = offset_;
 }

@@ -1,5 +1,5 @@
-// The level-select carousel: one card per level with a lock overlay, paged
-// left and right. Open levels (0 to "UnlockedLevels") show without their lock.
+// The level-select carousel: one card per level with a lock overlay, shown a
+// page at a time. Open levels (0 to "UnlockedLevels") show without their lock.
 #pragma once
 #include <vector>
 
@@ -9,26 +9,27 @@
 
 class LevelSelectCarousel : public eng::Component {
  public:
-  std::vector<eng::Ref<eng::GameObject>> locks;  // one per level, in level order
+  std::vector<eng::Ref<eng::GameObject>> locks;    // one per level, in level order
   std::vector<eng::Ref<ui::Button>> levelButtons;  // optional, same order
-  eng::Ref<ui::RectTransform> content;  // the row of cards that slides
-  float pageWidth = 1000.f;             // reference units per page
-  int pageCount = 1;
+  std::vector<eng::Ref<eng::GameObject>> pages;    // groups of cards, in order
+  eng::Ref<ui::Text> pageLabel;                    // optional "1 / 2"
   int page = 0;
-  float slideSeconds = 0.25f;
+  float slideDistance = 260.f;  // a page slides in from this far (reference units)
+  float slideSeconds = 0.22f;
 
-  // Shows every lock, then hides those of levels 0 to "UnlockedLevels".
+  // Shows every lock, then hides those of levels 0 to "UnlockedLevels",
+  // stopping at the last lock there is.
   void RefreshLocks();
   void NextPage();
   void PreviousPage();
   // The page that holds a level (cards split evenly over the pages).
   int PageOf(int level) const;
-  void ShowPage(int p, bool animate = true);
+  void ShowPage(int p, int fromDirection = 0);
 
   void Awake() override;
   void OnEnable() override;
   void Update() override;
 
  private:
-  float target_ = 0;
+  float offset_ = 0;
 };

@@ -1,0 +1,27 @@
+// Turns the garage's spawn spot and the vehicle on display slowly, and keeps
+// the showcase camera at a distance that frames the vehicle (a truck needs
+// more room than a hatchback).
+#pragma once
+#include "platform/engine/component.h"
+
+class MainMenuHandler;
+
+class ShowcaseTurntable : public eng::Component {
+ public:
+  float degreesPerSecond = 18.f;
+  eng::Ref<MainMenuHandler> handler;
+  eng::Ref<eng::GameObject> showcaseCamera;  // optional
+  eng::Vec3 lookAt{0, 0.9f, 0};
+  eng::Vec3 viewDirection{0.55f, 0.32f, 1.f};  // from the vehicle towards the camera
+  float minDistance = 7.5f;
+  // The camera looks this fraction of its distance to the right of the
+  // vehicle, so the vehicle stands left of the specification panel.
+  float sideShift = 0.16f;
+
+  void Update() override;
+  // Camera distance for a vehicle of this size.
+  float DistanceFor(eng::Vec3 size) const;
+
+ private:
+  float distance_ = 0;
+};

@@ -1,0 +1,94 @@
+// The vehicle catalogue file: the shipped one, and broken ones.
+#include <set>
+
+#include "menu_fixture.h"
+#include "game/GameKeys.h"
+#include "menu/VehicleCatalog.h"
+
+namespace {
+
+using menu::VehicleCatalog;
+using menu::VehicleEntry;
+
+class CatalogTest : public MenuTest {};
+
+TEST_F(CatalogTest, ShippedCatalogueHasCarsAndATruckWithUniqueNames) {
+  const auto& all = VehicleCatalog::All();
+  ASSERT_GE(all.size(), 6u);
+  std::set<std::string> names;
+  int trucks = 0, free = 0, priced = 0;
+  for (const auto& e : all) {
+    EXPECT_TRUE(names.insert(e.name).second) << e.name;
+    trucks += e.truck;
+    free += e.price <= 0 || e.unlocked;
+    priced += e.price > 0 && !e.unlocked;
+    EXPECT_EQ(e.controller, e.truck ? "truck" : "car");
+  }
+  EXPECT_GE(trucks, 1);
+  EXPECT_GE(free, 1);
+  EXPECT_GE(priced, 3);
+  EXPECT_FALSE(eng::Log::Contains("VehicleCatalog"));
+  EXPECT_EQ(all[0].ownedKey(), all[0].name + "(Clone)Owned");
+}
+
+TEST_F(CatalogTest, BrokenDocumentsAreRefusedOrTrimmed) {
+  struct Case {
+    const char* text;
+    bool ok;
+    size_t count;
+  } cases[] = {
+      {"<html>site-info</html>", false, 0},
+      {"{\"vehicles\": 3}", false, 0},
+      {"{\"vehicles\": []}", false, 0},
+      {"{\"vehicles\": [{\"price\": 5}, {\"name\": \"\"}]}", false, 0},
+      {"{\"vehicles\": [{\"name\": \"A\", \"price\": \"x\", \"color\": \"#zz\", \"size\": [0, 0, 0]},"
+       " {\"name\": \"A\"}, {\"name\": \"B\", \"type\": \"truck\", \"specs\": {\"speed\": 7}}]}",
+       true, 2},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<VehicleEntry> out;
+    std::string err;
+    EXPECT_EQ(VehicleCatalog::Parse(c.text, out, &err), c.ok);
+    EXPECT_EQ(out.size(), c.count);
+    if (!c.ok) {
+      EXPECT_FALSE(err.empty());
+    }
+  }
+  std::vector<VehicleEntry> out;
+  VehicleCatalog::Parse(cases[4].text, out);
+  EXPECT_EQ(out[0].price, 0);
+  EXPECT_EQ(out[1].controller, "truck");
+  EXPECT_FLOAT_EQ(out[1].maxSpeed, 1.f);
+  EXPECT_GT(out[0].size.z, 1.f) << "an unusable size keeps the shape's own";
+}
+
+TEST_F(CatalogTest, UnreadableFileFallsBackToTheBuiltInVehicles) {
+  eng::Application::setAssetsPath("/nonexistent-parkade-assets");
+  EXPECT_EQ(VehicleCatalog::All().size(), VehicleCatalog::BuiltIn().size());
+  EXPECT_TRUE(eng::Log::Contains("VehicleCatalog: cannot read"));
+  game::GameKeys::SetSelectedPlayerCarIndex(42);
+  EXPECT_EQ(VehicleCatalog::SelectedIndex(), 0);
+  EXPECT_EQ(VehicleCatalog::At(42), nullptr);
+}
+
+TEST_F(CatalogTest, ModelAndTuningAgreeOnTheWheels) {
+  for (const auto& e : VehicleCatalog::All()) {
+    SCOPED_TRACE(e.name);
+    car::VehicleTuning t = VehicleCatalog::Tuning(e);
+    EXPECT_EQ(t.family, e.controller);
+    eng::SceneManager::Register(7, "Model", [](eng::Scene&) {});
+    eng::SceneManager::LoadScene(7);
+    engine->Step();
+    eng::GameObject* root = eng::GameObject::Create("Vehicle");
+    VehicleCatalog::BuildModel(root, e);
+    eng::GameObject* fl = root->transform()->Find("WheelFL")->gameObject();
+    eng::GameObject* rr = root->transform()->Find("WheelRR")->gameObject();
+    EXPECT_NEAR(fl->transform()->localPosition().z - rr->transform()->localPosition().z, t.wheelBase, 1e-4);
+    EXPECT_NEAR(rr->transform()->localPosition().x - fl->transform()->localPosition().x, t.track, 1e-4);
+    EXPECT_NEAR(fl->transform()->localPosition().y, t.wheelRadius, 1e-4);
+    EXPECT_NE(root->transform()->Find("Model/Body"), nullptr);
+  }
+}
+
+}  // namespace

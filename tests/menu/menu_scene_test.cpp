@@ -1,0 +1,169 @@
+// The real "MainMenu" scene, headless, operated by pressing its buttons by
+// object path as a player would.
+#include "app/menu_scene.h"
+#include "app/options.h"
+#include "controls/Controls.h"
+#include "game/GameKeys.h"
+#include "menu_fixture.h"
+
+using game::GameKeys;
+namespace paths = app::menu_paths;
+
+namespace {
+
+class MenuSceneTest : public MenuTest {
+ protected:
+  void Open() {
+    app::RegisterMenuScene(4);
+    eng::SceneManager::Register(5, "Day", [](eng::Scene&) { eng::GameObject::Create("LevelRoot"); });
+    eng::SceneManager::LoadScene(4);
+    engine->Step();
+    engine->Step();
+    ASSERT_EQ(ActiveScene(), "MainMenu");
+  }
+  bool Press(const std::string& path) {
+    bool ok = eng::ScriptedInput::Press(path);
+    engine->Step();
+    return ok;
+  }
+  bool Shown(const std::string& path) {
+    eng::GameObject* go = eng::GameObject::Find(path);
+    return go && go->activeInHierarchy();
+  }
+  MainMenuHandler* H() { return MainMenuHandler::Instance(); }
+};
+
+TEST_F(MenuSceneTest, BrowseBuySelectAndStartALevelThroughTheButtons) {
+  GameKeys::SetCurrency(450);
+  GameKeys::SetUnlockedLevels(2);
+  Open();
+  const auto& cars = PlayerCars::Instance()->cars;
+  ASSERT_GE(cars.size(), 6u);
+  EXPECT_EQ(eng::GameObject::Find("MenuCanvas/TopBar/CoinsLabel")->GetComponent<ui::Text>()->text, "450");
+  EXPECT_TRUE(Shown(paths::kSelect));
+  EXPECT_FALSE(Shown(paths::kBuy));
+  // The garage plays menu music on the program-wide player.
+  ASSERT_NE(SoundsManager::Instance(), nullptr);
+  EXPECT_TRUE(SoundsManager::Instance()->SourceAudio_music->isPlaying());
+
+  // The second vehicle costs more than nothing but less than 450.
+  ASSERT_TRUE(Press(paths::kNextCar));
+  EXPECT_EQ(H()->carIndex, 1);
+  EXPECT_TRUE(Shown("MenuCanvas/GaragePanel/SpecPanels/Spec_" + cars[1].entry.name));
+  EXPECT_FALSE(Shown("MenuCanvas/GaragePanel/SpecPanels/Spec_" + cars[0].entry.name));
+  ASSERT_TRUE(Shown(paths::kBuy));
+  ASSERT_TRUE(Press(paths::kBuy));
+  EXPECT_EQ(GameKeys::Currency(), 450 - cars[1].price);
+  EXPECT_EQ(eng::PlayerPrefs::GetInt(cars[1].entry.name + "(Clone)Owned", 0), 1);
+  ASSERT_TRUE(Press(paths::kSelect));
+  EXPECT_EQ(GameKeys::SelectedPlayerCarIndex(), 1);
+  EXPECT_EQ(eng::GameObject::Find(std::string(paths::kSelect) + "/Text")->GetComponent<ui::Text>()->text, "SELECTED");
+
+  // Browsing left from the first vehicle shows the last one, with its price.
+  ASSERT_TRUE(Press(paths::kPrevCar));
+  ASSERT_TRUE(Press(paths::kPrevCar));
+  EXPECT_EQ(H()->carIndex, int(cars.size()) - 1);
+  EXPECT_TRUE(Shown(paths::kBuy));
+  EXPECT_EQ(eng::GameObject::Find(std::string(paths::kBuy) + "/Text")->GetComponent<ui::Text>()->text,
+            "BUY FOR\n" + std::to_string(cars.back().price));
+
+  // Play -> mode -> track -> level 3; a locked card cannot be pressed.
+  ASSERT_TRUE(Press(paths::kPlay));
+  ASSERT_TRUE(Press(paths::kTruckMode));
+  EXPECT_EQ(GameKeys::SelectedModeIndex(), 1);
+  ASSERT_TRUE(Press(paths::kHarbourTrack));
+  EXPECT_EQ(GameKeys::SelectedTrackIndex(), 1);
+  EXPECT_TRUE(Shown("MenuCanvas/LevelSelectPanel"));
+  EXPECT_TRUE(Shown(paths::LevelButton(3) + "/Lock"));
+  EXPECT_FALSE(Shown(paths::LevelButton(2) + "/Lock"));
+  EXPECT_FALSE(Press(paths::LevelButton(3)));
+  ASSERT_TRUE(Press(paths::LevelButton(2)));
+  EXPECT_EQ(GameKeys::SelectedLevelIndex(), 2);
+  EXPECT_TRUE(Shown("MenuCanvas/LoadingScreen"));
+  engine->RunSeconds(5);
+  EXPECT_EQ(ActiveScene(), "MainMenu");
+  engine->RunSeconds(5.2);
+  EXPECT_EQ(ActiveScene(), "Day");
+  EXPECT_EQ(GameKeys::SelectedPlayerCarIndex(), 1) << "the truck on display was not bought";
+  EXPECT_NE(SoundsManager::Instance(), nullptr) << "the sound player survives the load";
+}
+
+TEST_F(MenuSceneTest, SettingsPanelPresetGraphicsAndControls) {
+  Open();
+  ASSERT_TRUE(Press(paths::kSettings));
+  EXPECT_TRUE(Shown("MenuCanvas/SettingsPanel"));
+  EXPECT_FALSE(Shown("MenuCanvas/GaragePanel"));
+  auto* toggle = eng::GameObject::Find(paths::kRecommended)->GetComponent<ui::Toggle>();
+  auto* sound = eng::GameObject::Find(paths::kSoundSlider)->GetComponent<ui::Slider>();
+  auto* music = eng::GameObject::Find(paths::kMusicSlider)->GetComponent<ui::Slider>();
+  EXPECT_TRUE(toggle->isOn()) << "a fresh install has the preset on";
+
+  ASSERT_TRUE(eng::ScriptedInput::SetValue(paths::kMusicSlider, -25));
+  EXPECT_FALSE(toggle->isOn());
+  EXPECT_FLOAT_EQ(GameKeys::MusicVolume(), -25);
+  float db = 0;
+  SoundsManager::MusicMixer()->GetFloat("Music", db);
+  EXPECT_FLOAT_EQ(db, -25);
+
+  ASSERT_TRUE(Press(paths::kRecommended));
+  EXPECT_TRUE(toggle->isOn());
+  EXPECT_FLOAT_EQ(sound->value(), -16);
+  EXPECT_FLOAT_EQ(music->value(), -10);
+  SoundsManager::SoundMixer()->GetFloat("Sound", db);
+  EXPECT_FLOAT_EQ(db, -16);
+  EXPECT_EQ(GameKeys::RecomendedTiltSenstivity(), 1);
+
+  ASSERT_TRUE(Press(paths::kGraphicsLow));
+  EXPECT_EQ(eng::Application::qualityLevel(), 0);
+  EXPECT_TRUE(Shown("MenuCanvas/LoadingOverlay"));
+  EXPECT_FALSE(Shown("MenuCanvas/SettingsPanel"));
+  engine->RunSeconds(1.05);
+  EXPECT_FALSE(Shown("MenuCanvas/LoadingOverlay"));
+  EXPECT_TRUE(Shown("MenuCanvas/SettingsPanel"));
+
+  ASSERT_TRUE(Press(paths::kControlsTilt));
+  EXPECT_EQ(GameKeys::SelectedControlIndex(), 3);
+  EXPECT_EQ(GameKeys::SelectedControlIndexOnce(), 0) << "the main menu's chooser is not the one-time one";
+  EXPECT_EQ(car::Settings::mobileController(), car::MobileController::Gyro);
+  EXPECT_TRUE(eng::GameObject::Find(std::string(paths::kControlsTilt) + "/Selected")->GetComponent<ui::Image>()->enabled());
+
+  ASSERT_TRUE(Press(paths::kSettingsClose));
+  EXPECT_TRUE(Shown("MenuCanvas/GaragePanel"));
+}
+
+TEST_F(MenuSceneTest, ExitDialogAndCalledByNext) {
+  GameKeys::SetCalledByNext(1);
+  Open();
+  EXPECT_TRUE(Shown("MenuCanvas/LevelSelectPanel"));
+  EXPECT_EQ(GameKeys::CalledByNext(), 0);
+  ASSERT_TRUE(Press(paths::kLevelsBack));
+  EXPECT_TRUE(Shown("MenuCanvas/GaragePanel"));
+
+  ASSERT_TRUE(Press(paths::kExit));
+  EXPECT_TRUE(Shown("MenuCanvas/ExitPanel"));
+  EXPECT_TRUE(eng::Log::Contains("Ads Not Initialized"));
+  ASSERT_TRUE(Press(paths::kExitNo));
+  EXPECT_TRUE(Shown("MenuCanvas/GaragePanel"));
+  EXPECT_FALSE(eng::Application::quitRequested());
+  ASSERT_TRUE(Press(paths::kExit));
+  ASSERT_TRUE(Press(paths::kExitYes));
+  EXPECT_TRUE(eng::Application::quitRequested());
+  auto names = analytics::EventLog::Names("firebase");
+  for (const char* e : {"level_started_BackBtn_LevelSelection", "level_started_OnExit_MainMenu",
+                        "level_started_OnExit_No", "level_started_OnExit_Yes"})
+    EXPECT_NE(std::find(names.begin(), names.end(), e), names.end()) << e;
+}
+
+TEST_F(MenuSceneTest, AutopilotPicksTheHighestOpenLevelAndStartsIt) {
+  app::Options o;
+  o.autoplay = true;
+  app::SetCurrent(o);
+  GameKeys::SetUnlockedLevels(6);
+  Open();
+  engine->RunSeconds(16);
+  app::SetCurrent(app::Options{});
+  EXPECT_EQ(ActiveScene(), "Day");
+  EXPECT_EQ(GameKeys::SelectedLevelIndex(), 6);
+}
+
+}  // namespace
