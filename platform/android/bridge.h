@@ -66,33 +66,33 @@ class JavaObject {
 using JavaValue = std::variant<std::monostate, bool, int, int64_t, double, std::string, JavaObject>;
 using JavaArgs = std::vector<JavaValue>;
 
-// Argument adapter: C++ values as the bridge carries them (text as String,
-// float as double, other integers as int or long).
+// C++ values as the bridge carries them: text as String, float as double,
+// other integers as int or long.
+template <class T>
+JavaValue ToJava(T&& x) {
+  using D = std::decay_t<T>;
+  if constexpr (std::is_same_v<D, JavaValue> || std::is_same_v<D, JavaObject> || std::is_same_v<D, std::string> ||
+                std::is_same_v<D, bool> || std::is_same_v<D, int> || std::is_same_v<D, int64_t> ||
+                std::is_same_v<D, double>) {
+    return JavaValue(std::forward<T>(x));
+  } else if constexpr (std::is_convertible_v<T, std::string>) {
+    return JavaValue(std::string(std::forward<T>(x)));
+  } else if constexpr (std::is_floating_point_v<D>) {
+    return JavaValue(double(x));
+  } else if constexpr (std::is_integral_v<D> && sizeof(D) <= sizeof(int)) {
+    return JavaValue(int(x));
+  } else if constexpr (std::is_integral_v<D>) {
+    return JavaValue(int64_t(x));
+  } else {
+    static_assert(!sizeof(D*), "type not carried by the bridge");
+  }
+}
+
+// Argument adapter for setters taking any bridge-carried value.
 struct JavaValueBox {
   JavaValue v;
   template <class T>
-  JavaValueBox(T&& x) : v(Convert(std::forward<T>(x))) {}  // NOLINT(google-explicit-constructor)
-
- private:
-  template <class T>
-  static JavaValue Convert(T&& x) {
-    using D = std::decay_t<T>;
-    if constexpr (std::is_same_v<D, JavaValue> || std::is_same_v<D, JavaObject> || std::is_same_v<D, std::string> ||
-                  std::is_same_v<D, bool> || std::is_same_v<D, int> || std::is_same_v<D, int64_t> ||
-                  std::is_same_v<D, double>) {
-      return JavaValue(std::forward<T>(x));
-    } else if constexpr (std::is_convertible_v<T, std::string>) {
-      return JavaValue(std::string(std::forward<T>(x)));
-    } else if constexpr (std::is_floating_point_v<D>) {
-      return JavaValue(double(x));
-    } else if constexpr (std::is_integral_v<D> && sizeof(D) <= sizeof(int)) {
-      return JavaValue(int(x));
-    } else if constexpr (std::is_integral_v<D>) {
-      return JavaValue(int64_t(x));
-    } else {
-      static_assert(!sizeof(D*), "type not carried by the bridge");
-    }
-  }
+  JavaValueBox(T&& x) : v(ToJava(std::forward<T>(x))) {}  // NOLINT(google-explicit-constructor)
 };
 
 // Converts a bridge value to the type the caller asked for; throws
@@ -159,7 +159,7 @@ class JavaClass {
   template <class R = void, class... A>
   R CallStatic(const std::string& method, A&&... args) const {
     CheckLive();
-    JavaArgs a{JavaValueBox(std::forward<A>(args)).v...};
+    JavaArgs a{ToJava(std::forward<A>(args))...};
     JavaValue r = JavaVM::CallStatic(name_, method, a);
     if constexpr (!std::is_void_v<R>) return FromJava<R>(r);
   }
@@ -186,7 +186,7 @@ class JavaClass {
 
 template <class R, class... A>
 R JavaObject::Call(const std::string& method, A&&... args) const {
-  JavaArgs a{JavaValueBox(std::forward<A>(args)).v...};
+  JavaArgs a{ToJava(std::forward<A>(args))...};
   JavaValue r = JavaVM::Call(*this, method, a);
   if constexpr (!std::is_void_v<R>) return FromJava<R>(r);
 }
