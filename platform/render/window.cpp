@@ -20,6 +20,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/font.h"
 #include "platform/ui/screen.h"
 
 namespace render {
@@ -419,6 +420,8 @@ Window* CreateWindowSystem(eng::Engine& engine, const WindowOptions& opts) {
     return nullptr;
   }
   SdlWindow* raw = win.release();
+  // fontconfig's first lookup scans the fonts; do it now, not in a frame.
+  ui::FindFontFile("");
   // Input is read before every other system; drawing comes after them all.
   struct InputHook : eng::System {
     explicit InputHook(SdlWindow* w) : w(w) { order = -100; }

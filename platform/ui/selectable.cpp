@@ -67,7 +67,7 @@ bool Button::ScriptClick() {
 // ---- toggle ----
 
 void Toggle::Start() {
-  if (graphic) graphic->color.a = isOn_ ? std::max(graphic->color.a, 1.f) : 0.f;
+  if (graphic) graphic->color.a = isOn_ ? 1.f : 0.f;
   if (group) group->Register(this);
 }
 

@@ -159,3 +159,42 @@ TEST(Clips, BadWavBytesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The SDL2_mixer backend on SDL's dummy driver: the same state as the null one.
+TEST(MixerBackend, RealBackendKeepsTheSameState) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  audio::ResetForTests();
+  auto engine = std::make_unique<eng::Engine>();
+  audio::AudioSystem* sys = audio::Install(*engine, true);
+  if (!sys->realBackend()) GTEST_SKIP() << "no SDL audio driver";
+  auto* go = eng::GameObject::Create("Speaker");
+  auto* a = go->AddComponent<audio::AudioSource>();
+  auto* b = go->AddComponent<audio::AudioSource>();
+  a->clip = audio::BuiltinClip("EngineHum");
+  a->loop = true;
+  a->Play();
+  b->clip = audio::BuiltinClip("Click");
+  b->Play();
+  b->PlayOneShot(audio::BuiltinClip("Beep"));
+  engine->RunFrames(3);
+  EXPECT_GE(a->channel, 0);
+  EXPECT_TRUE(a->isPlaying());
+  engine->RunSeconds(1.0);
+  EXPECT_TRUE(a->isPlaying());
+  EXPECT_FALSE(b->isPlaying());
+  EXPECT_TRUE(b->oneShots().empty());
+  a->Pause();
+  engine->RunFrames(2);
+  a->UnPause();
+  eng::Destroy(go);
+  engine->RunFrames(2);
+  EXPECT_TRUE(audio::ActiveSources().empty());
+  engine->UnloadEverything();
+  engine.reset();
+  audio::ResetForTests();
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
