@@ -9,6 +9,7 @@
 #include "app/level_scene.h"
 #include "game/GameManager.h"
 #include "game/ObjectivesHandler.h"
+#include "game/Parker.h"
 #include "platform/carcontroller/vehicle.h"
 #include "platform/engine/application.h"
 #include "platform/engine/gameobject.h"
@@ -80,6 +81,7 @@ void Autopilot::StartPath(car::Vehicle* v, const std::vector<game::DrivePoint>& 
   legs_.clear();
   leg_ = seg_ = 0;
   stillSince_ = stuckSince_ = recoverUntil_ = -1;
+  retries_ = 0;
   Vec3 from = Flat(v->transform()->position());
   for (const auto& p : path) {
     if (legs_.empty() || legs_.back().reverse != p.reverse) {
@@ -169,9 +171,10 @@ void Autopilot::Drive(car::Vehicle* v) {
     }
   }
 
-  // Pure pursuit about the axle that trails in the direction of travel.
+  // Pure pursuit about the rear axle, the one that does not steer (leading
+  // when reversing, trailing when driving forward).
   float wb = std::max(tune.wheelBase, 1.f);
-  Vec3 axle = pos + fwd * (tune.frontOffset - dir * wb * 0.5f);
+  Vec3 axle = pos + fwd * (tune.frontOffset - wb * 0.5f);
   Vec3 d = target - axle;
   float x = glm::dot(d, right), z = glm::dot(d, fwd);
   float dist = std::max(std::sqrt(x * x + z * z), 0.5f);
@@ -184,6 +187,34 @@ void Autopilot::Drive(car::Vehicle* v) {
   const float decel = 1.2f;
   want = std::min(want, std::sqrt(2.f * decel * std::max(remaining - 0.05f, 0.f)) + 0.25f);
   float signedWant = dir * want;
+  Parker* parker = v->GetComponentInChildren<Parker>();
+  bool offTarget = last && std::fabs(remaining) < 0.3f && std::fabs(speed) < 0.1f && parker &&
+                   !parker->ParkingCheck && !parker->ParkedCheck;
+  if (!offTarget) {
+    stillSince_ = -1;
+  } else {
+    // Stopped at the end but not over the target: pull out along the final
+    // line and come in again.
+    if (stillSince_ < 0) stillSince_ = now;
+    if (now - stillSince_ > 1.5 && retries_ < 3) {
+      ++retries_;
+      stillSince_ = -1;
+      Vec3 goal = L.points[nseg];
+      Vec3 back = goal - endDir * 4.5f;
+      eng::Log::Info("Autopilot: off the target, trying again");
+      Leg out, in;
+      out.reverse = !L.reverse;
+      out.points = {pos, back};
+      out.speeds = {1.2f, 1.2f};
+      in.reverse = L.reverse;
+      in.points = {back, goal};
+      in.speeds = {1.0f, 0.8f};
+      legs_ = {out, in};
+      leg_ = seg_ = 0;
+      SetPedals(0, 0);
+      return;
+    }
+  }
   if (last) {  // stop on the target and creep back onto it after an overshoot
     if (std::fabs(remaining) < 0.12f) signedWant = 0;
     else if (remaining < 0) signedWant = -dir * std::min(0.5f, 0.8f * -remaining + 0.2f);

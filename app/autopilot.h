@@ -49,6 +49,7 @@ class Autopilot : public eng::Component {
   double stuckSince_ = -1;
   double recoverUntil_ = -1;
   double screenSince_ = -1;
+  int retries_ = 0;
   eng::GameObject* screen_ = nullptr;  // compared only, never dereferenced
   bool pressed_ = false;
 };

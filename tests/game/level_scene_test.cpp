@@ -10,11 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "app/autopilot.h"
 #include "app/level_scene.h"
 #include "app/options.h"
 #include "game/GameKeys.h"
 #include "game/GameManager.h"
 #include "game/ObjectivesHandler.h"
+#include "platform/carcontroller/vehicle.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/gameobject.h"
@@ -28,6 +30,20 @@
 #include "platform/prefs/prefs.h"
 
 namespace {
+
+// With PARKADE_TEST_TRACE set: where the driven vehicle is, twice a second.
+void TraceVehicle() {
+  ObjectivesHandler* oh = ObjectivesHandler::Instance();
+  Objective* o = oh ? oh->CurrentObjective() : nullptr;
+  eng::GameObject* v = o ? o->TargetVehicleInstanced.get() : nullptr;
+  if (!v) return;
+  auto* car = v->GetComponent<car::Vehicle>();
+  auto* pilot = eng::GameObject::Find("Autopilot") ? eng::GameObject::Find("Autopilot")->GetComponent<app::Autopilot>() : nullptr;
+  eng::Vec3 p = v->transform()->position();
+  std::printf("t=%6.2f obj=%d leg=%d/%d pos=(%7.2f %5.2f %7.2f) yaw=%6.1f v=%5.2f steer=%5.1f\n", eng::Time::time(),
+              oh->Progress, pilot ? pilot->leg() : -1, pilot ? pilot->legCount() : -1, p.x, p.y, p.z,
+              v->transform()->eulerAngles().y, car ? car->speed() : 0.f, car ? car->steerAngle() : 0.f);
+}
 
 class LevelSceneTest : public ::testing::TestWithParam<int> {
  protected:
@@ -78,7 +94,13 @@ TEST_P(LevelSceneTest, AutopilotWinsTheLevel) {
   ASSERT_EQ(specs.size(), 10u);
   const float limit = specs[level - 1].time;
   // The run ends with the level's end screen; the autopilot then leaves.
-  engine->RunUntil([] { return !eng::SessionReport::runs().empty(); }, int((limit + 30) * 60));
+  const bool trace = std::getenv("PARKADE_TEST_TRACE") != nullptr;
+  engine->RunUntil(
+      [trace] {
+        if (trace && eng::Time::frameCount() % 30 == 0) TraceVehicle();
+        return !eng::SessionReport::runs().empty();
+      },
+      int((limit + 30) * 60));
   ASSERT_EQ(eng::SessionReport::runs().size(), 1u) << "level " << level << " never ended";
   const auto& run = eng::SessionReport::runs()[0];
   std::printf("level %d: %s in %.1f s of %.0f\n", level, run.result.c_str(), run.gameTime, limit);
