@@ -3,9 +3,12 @@
 // rendered at 22.05 kHz mono, so they are cheap to make and to hold.
 #include "controls/SoundBank.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <chrono>
+#include <future>
 #include <mutex>
 #include <string>
 
@@ -15,14 +18,40 @@ namespace {
 constexpr int kRate = 22050;
 constexpr float kPi = 3.14159265358979f;
 
-float Midi(int note) { return 440.f * std::pow(2.f, float(note - 69) / 12.f); }
-
-// Soft square: odd harmonics rolled off, friendlier than a raw square.
-float SoftSquare(float phase) {
-  return std::sin(phase) + std::sin(3 * phase) / 5.f + std::sin(5 * phase) / 13.f;
+float Midi(int note) {
+  static const auto table = [] {
+    std::array<float, 128> t{};
+    for (int n = 0; n < 128; ++n) t[size_t(n)] = 440.f * std::pow(2.f, float(n - 69) / 12.f);
+    return t;
+  }();
+  return table[size_t(std::clamp(note, 0, 127))];
 }
-float Triangle(float phase) {
-  float t = std::fmod(phase / (2 * kPi), 1.f);
+
+// Sine by table, the phase given in cycles (double: minutes of audio at
+// kilohertz pitches keep their fraction).
+struct SineTable {
+  static constexpr int kSize = 4096;
+  float v[kSize + 1];
+  SineTable() {
+    for (int i = 0; i <= kSize; ++i) v[i] = std::sin(2 * kPi * float(i) / kSize);
+  }
+};
+const SineTable& Table() {
+  static const SineTable t;
+  return t;
+}
+inline float Sin(double cycles) {
+  double f = cycles - std::floor(cycles);
+  double x = f * SineTable::kSize;
+  int i = int(x);
+  float frac = float(x - i);
+  const float* v = Table().v;
+  return v[i] + (v[i + 1] - v[i]) * frac;
+}
+// Soft square: odd harmonics rolled off, friendlier than a raw square.
+inline float SoftSquare(double cycles) { return Sin(cycles) + Sin(3 * cycles) / 5.f + Sin(5 * cycles) / 13.f; }
+inline float Triangle(double cycles) {
+  float t = float(cycles - std::floor(cycles));
   return 4.f * std::fabs(t - 0.5f) - 1.f;
 }
 
@@ -50,7 +79,7 @@ std::vector<int16_t> Render(const Tune& t) {
     return float(noise & 0xffff) / 32768.f - 1.f;
   };
   for (size_t i = 0; i < n; ++i) {
-    float time = float(i) / kRate;
+    double time = double(i) / kRate;
     int beatIndex = int(time / beat);
     float inBeat = time - beatIndex * beat;
     int bar = (beatIndex / 4) % 4;
@@ -64,14 +93,14 @@ std::vector<int16_t> Render(const Tune& t) {
       float local = off ? inBeat - half : inBeat;
       int note = root - 24 + (off && t.drive ? 7 : 0);
       float env = std::exp(-local * (t.drive ? 9.f : 5.f));
-      v += 0.32f * env * Triangle(2 * kPi * Midi(note) * time);
+      v += 0.32f * env * Triangle(double(Midi(note)) * time);
     }
     // Pad: the triad, slow swell each bar.
     {
       float inBar = time - float((beatIndex / 4) * 4) * beat;
       float env = 0.6f + 0.4f * std::sin(kPi * std::min(1.f, inBar / (4 * beat)));
-      float pad = std::sin(2 * kPi * Midi(root) * time) + std::sin(2 * kPi * Midi(root + third) * time) +
-                  std::sin(2 * kPi * Midi(root + 7) * time);
+      float pad = Sin(double(Midi(root)) * time) + Sin(double(Midi(root + third)) * time) +
+                  Sin(double(Midi(root + 7)) * time);
       v += 0.05f * env * pad;
     }
     // Arpeggio: sixteenth notes walking the chord.
@@ -83,7 +112,7 @@ std::vector<int16_t> Render(const Tune& t) {
       int offs[4] = {kArp[0], third, kArp[2], kArp[3]};
       int note = root + offs[step % 4];
       float env = std::exp(-local * 18.f);
-      v += 0.07f * env * SoftSquare(2 * kPi * Midi(note) * time);
+      v += 0.07f * env * SoftSquare(double(Midi(note)) * time);
     }
     // Lead over the second pass.
     if (beatIndex >= 16) {
@@ -93,8 +122,7 @@ std::vector<int16_t> Render(const Tune& t) {
         int deg = std::abs(l) - 1;
         int note = t.chordRoots[0] + 12 + kScale[deg % 8] + 12 * (deg / 8);
         float env = std::min(1.f, inBeat * 40.f) * std::exp(-inBeat * 2.5f);
-        float vib = 1.f + 0.004f * std::sin(2 * kPi * 5.5f * time);
-        v += t.leadLevel * env * SoftSquare(2 * kPi * Midi(note) * vib * time);
+        v += t.leadLevel * env * SoftSquare(double(Midi(note)) * time);
       }
     }
     // Drums: kick on beats 1 and 3 (every beat when driving), hats on off-beats.
@@ -102,7 +130,7 @@ std::vector<int16_t> Render(const Tune& t) {
       bool kick = t.drive || (beatIndex % 2 == 0);
       if (kick && inBeat < 0.2f) {
         float f = 50.f + 90.f * std::exp(-inBeat * 30.f);
-        v += 0.45f * std::exp(-inBeat * 14.f) * std::sin(2 * kPi * f * inBeat);
+        v += 0.45f * std::exp(-inBeat * 14.f) * Sin(double(f) * inBeat);
       }
       float hatPeriod = t.drive ? beat / 4 : beat / 2;
       float hatLocal = std::fmod(time, hatPeriod);
@@ -133,29 +161,56 @@ std::shared_ptr<audio::AudioClip> Make(const Tune& t) {
 
 }  // namespace
 
-const std::vector<std::shared_ptr<audio::AudioClip>>& SoundBank::MenuTracks() {
-  static std::once_flag once;
-  static std::vector<std::shared_ptr<audio::AudioClip>> tracks;
-  std::call_once(once, [] {
-    tracks.push_back(Make({"MenuTheme_Sunday", 96, {60, 57, 53, 55}, {false, true, false, false},
-                           {5, 0, 3, 5, 6, 5, 3, 0, 2, 3, 2, 1, 2, 0, 0, 0}, 0.10f, false}));
-    tracks.push_back(Make({"MenuTheme_Showroom", 88, {62, 58, 65, 60}, {true, false, false, false},
-                           {1, 3, 5, 8, 7, 5, 0, 0, 4, 5, 4, 2, 1, 0, 0, 0}, 0.09f, false}));
-  });
-  return tracks;
+namespace {
+
+struct Music {
+  std::vector<std::shared_ptr<audio::AudioClip>> menu, level;
+};
+
+Music MakeMusic() {
+  Music m;
+  m.menu.push_back(Make({"MenuTheme_Sunday", 96, {60, 57, 53, 55}, {false, true, false, false},
+                         {5, 0, 3, 5, 6, 5, 3, 0, 2, 3, 2, 1, 2, 0, 0, 0}, 0.10f, false}));
+  m.menu.push_back(Make({"MenuTheme_Showroom", 88, {62, 58, 65, 60}, {true, false, false, false},
+                         {1, 3, 5, 8, 7, 5, 0, 0, 4, 5, 4, 2, 1, 0, 0, 0}, 0.09f, false}));
+  m.level.push_back(Make({"LevelTheme_Lot", 118, {57, 53, 60, 55}, {true, false, false, false},
+                          {1, 1, 3, 5, 5, 3, 1, 0, 4, 4, 3, 2, 1, 2, 3, 0}, 0.08f, true}));
+  m.level.push_back(Make({"LevelTheme_Harbour", 126, {52, 55, 57, 50}, {true, false, true, false},
+                          {5, 0, 5, 6, 8, 6, 5, 0, 3, 0, 3, 5, 2, 0, 1, 0}, 0.08f, true}));
+  return m;
 }
 
-const std::vector<std::shared_ptr<audio::AudioClip>>& SoundBank::LevelTracks() {
-  static std::once_flag once;
-  static std::vector<std::shared_ptr<audio::AudioClip>> tracks;
-  std::call_once(once, [] {
-    tracks.push_back(Make({"LevelTheme_Lot", 118, {57, 53, 60, 55}, {true, false, false, false},
-                           {1, 1, 3, 5, 5, 3, 1, 0, 4, 4, 3, 2, 1, 2, 3, 0}, 0.08f, true}));
-    tracks.push_back(Make({"LevelTheme_Harbour", 126, {52, 55, 57, 50}, {true, false, true, false},
-                           {5, 0, 5, 6, 8, 6, 5, 0, 3, 0, 3, 5, 2, 0, 1, 0}, 0.08f, true}));
-  });
-  return tracks;
+std::mutex g_musicMutex;
+std::shared_future<Music>& MusicFuture() {
+  static std::shared_future<Music> f;
+  return f;
 }
+
+const Music& GetMusic() {
+  SoundBank::Prepare();
+  std::shared_future<Music> f;
+  {
+    std::lock_guard<std::mutex> lock(g_musicMutex);
+    f = MusicFuture();
+  }
+  return f.get();
+}
+
+}  // namespace
+
+void SoundBank::Prepare() {
+  std::lock_guard<std::mutex> lock(g_musicMutex);
+  if (!MusicFuture().valid()) MusicFuture() = std::async(std::launch::async, MakeMusic).share();
+}
+
+bool SoundBank::Ready() {
+  std::lock_guard<std::mutex> lock(g_musicMutex);
+  return MusicFuture().valid() && MusicFuture().wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+const std::vector<std::shared_ptr<audio::AudioClip>>& SoundBank::MenuTracks() { return GetMusic().menu; }
+
+const std::vector<std::shared_ptr<audio::AudioClip>>& SoundBank::LevelTracks() { return GetMusic().level; }
 
 std::shared_ptr<audio::AudioClip> SoundBank::ButtonClick() {
   static std::once_flag once;

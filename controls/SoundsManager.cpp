@@ -39,6 +39,7 @@ SoundsManager* SoundsManager::Instance() {
 }
 
 void SoundsManager::RegisterTemplate() {
+  controls::SoundBank::Prepare();
   if (eng::Resources::Has("SoundsManager")) return;
   eng::Resources::Register("SoundsManager", [](eng::GameObject* root) {
     auto* m = root->AddComponent<SoundsManager>();
