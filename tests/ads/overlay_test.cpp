@@ -88,6 +88,8 @@ TEST_F(OverlayTest, VideoCountsDownThenOffersClose) {
   eng::GameObject* el = AdOverlay::instance()->ElementFor(id);
   ASSERT_NE(el, nullptr);
   EXPECT_EQ(ChildOf(el, "Countdown")->GetComponent<ui::Text>()->text, "Video ends in 4 s");
+  Seconds(1.5);
+  EXPECT_EQ(ChildOf(el, "Countdown")->GetComponent<ui::Text>()->text, "Video ends in 3 s");
   EXPECT_TRUE(ChildOf(el, "Skip")->activeSelf());
   EXPECT_FALSE(ChildOf(el, "Close")->activeSelf());
   Seconds(5);
