@@ -21,6 +21,9 @@ class AudioClip {
                                                 std::vector<int16_t> samples);
   // RIFF/WAVE, 8 or 16-bit PCM; null (with a log line) when unreadable.
   static std::shared_ptr<AudioClip> LoadWav(const std::string& path);
+  // WAV anywhere; OGG (and what else SDL2_mixer reads) while the real
+  // backend is open, decoded to 16-bit PCM at the device's rate.
+  static std::shared_ptr<AudioClip> LoadFile(const std::string& path);
   static std::shared_ptr<AudioClip> FromWavBytes(std::string name, const std::vector<uint8_t>& bytes,
                                                  std::string* error = nullptr);
   std::vector<uint8_t> ToWavBytes() const;

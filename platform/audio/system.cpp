@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -88,6 +89,40 @@ std::map<const AudioSource*, SourceShadow>& Shadows() {
   return m;
 }
 }  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path) {
+  std::string ext = path.size() >= 4 ? path.substr(path.size() - 4) : "";
+  for (auto& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  if (ext == ".wav") return LoadWav(path);
+  if (!g_dev.open) {
+    eng::Log::Warning("Audio: " + path + " needs the audio device to decode; not loaded");
+    return nullptr;
+  }
+  Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+  if (!c) {
+    eng::Log::Warning("Audio: " + path + ": " + Mix_GetError());
+    return nullptr;
+  }
+  // The chunk is in the device's format; bring it to 16-bit PCM.
+  SDL_AudioCVT cvt;
+  std::vector<int16_t> samples;
+  if (SDL_BuildAudioCVT(&cvt, g_dev.format, Uint8(g_dev.channels), g_dev.freq, AUDIO_S16SYS, Uint8(g_dev.channels),
+                        g_dev.freq) >= 0) {
+    std::vector<uint8_t> buf(size_t(c->alen) * size_t(std::max(1, cvt.len_mult)));
+    std::memcpy(buf.data(), c->abuf, c->alen);
+    cvt.buf = buf.data();
+    cvt.len = int(c->alen);
+    if (!cvt.needed || SDL_ConvertAudio(&cvt) == 0) {
+      size_t bytes = cvt.needed ? size_t(cvt.len_cvt) : size_t(c->alen);
+      samples.resize(bytes / 2);
+      std::memcpy(samples.data(), buf.data(), samples.size() * 2);
+    }
+  }
+  Mix_FreeChunk(c);
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  if (auto dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
+  return FromSamples(name, g_dev.freq, g_dev.channels, std::move(samples));
+}
 
 AudioSystem::AudioSystem(bool real) {
   order = 50;

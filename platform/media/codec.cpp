@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
@@ -155,6 +156,15 @@ bool WritePngFile(const std::string& path, int width, int height, const uint8_t*
   if (!f) return false;
   f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return bool(f);
+}
+
+std::shared_ptr<AsyncDecode> AsyncDecode::Start(std::vector<uint8_t> bytes) {
+  auto op = std::make_shared<AsyncDecode>();
+  std::thread([op, b = std::move(bytes)] {
+    op->ok_ = DecodeImage(b.data(), b.size(), op->image_, &op->error_);
+    op->done_.store(true, std::memory_order_release);
+  }).detach();
+  return op;
 }
 
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out) {

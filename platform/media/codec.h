@@ -1,7 +1,9 @@
 // PNG and JPEG codecs on libpng and libjpeg; bad bytes give an error text,
 // never a crash.
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,5 +29,24 @@ std::vector<uint8_t> EncodePng(int width, int height, const uint8_t* rgba);
 bool WritePngFile(const std::string& path, int width, int height, const uint8_t* rgba);
 
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out);
+
+// Decoding on a worker thread, so a large picture never stalls a frame.
+// Poll isDone() (or co_await eng::WaitForDone{op}) and read the result on
+// the main thread; the operation may outlive whoever started it.
+class AsyncDecode {
+ public:
+  static std::shared_ptr<AsyncDecode> Start(std::vector<uint8_t> bytes);
+  bool isDone() const { return done_.load(std::memory_order_acquire); }
+  bool ok() const { return isDone() && ok_; }
+  // Valid once done.
+  const DecodedImage& image() const { return image_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::atomic<bool> done_{false};
+  bool ok_ = false;
+  DecodedImage image_;
+  std::string error_;
+};
 
 }  // namespace media

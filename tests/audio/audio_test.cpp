@@ -198,3 +198,24 @@ TEST(MixerBackend, RealBackendKeepsTheSameState) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Clips, LoadFileReadsWavAndRefusesWhatItCannotDecode) {
+  std::string dir = ::testing::TempDir();
+  auto bytes = audio::BuiltinClip("Beep")->ToWavBytes();
+  std::string wav = dir + "parkade_beep.wav";
+  FILE* f = std::fopen(wav.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  auto clip = audio::AudioClip::LoadFile(wav);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->name(), "parkade_beep");
+  EXPECT_EQ(clip->samples(), audio::BuiltinClip("Beep")->samples());
+  EXPECT_EQ(audio::AudioClip::LoadFile(dir + "missing.wav"), nullptr);
+  EXPECT_EQ(audio::AudioClip::LoadFile(dir + "music.ogg"), nullptr);  // no device open here
+  std::remove(wav.c_str());
+}
+
+}  // namespace

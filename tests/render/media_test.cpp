@@ -1,7 +1,9 @@
 // PNG and JPEG decoding and PNG encoding; bad bytes are errors, never crashes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <jpeglib.h>
 
 #include "platform/media/codec.h"
@@ -110,6 +112,24 @@ TEST(Png, WritesAFileThatReadsBack) {
   EXPECT_EQ(img.width, 4);
   std::remove(path.c_str());
   EXPECT_TRUE(media::EncodePng(0, 4, px.data()).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AsyncDecode, DecodesOffTheMainThreadAndReportsErrors) {
+  media::Texture2D t(9, 4, eng::Color(0.2f, 0.4f, 0.6f, 1));
+  auto good = media::AsyncDecode::Start(t.EncodeToPNG());
+  auto bad = media::AsyncDecode::Start({'n', 'o', 'p', 'e'});
+  for (int i = 0; i < 2000 && !(good->isDone() && bad->isDone()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(good->ok()) << good->error();
+  EXPECT_EQ(good->image().width, 9);
+  EXPECT_EQ(good->image().rgba, t.pixels());
+  ASSERT_TRUE(bad->isDone());
+  EXPECT_FALSE(bad->ok());
+  EXPECT_FALSE(bad->error().empty());
 }
 
 }  // namespace
