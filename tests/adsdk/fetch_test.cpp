@@ -63,6 +63,10 @@ class Fetch : public AdsdkTest {
       res.set_content("<html><body><a href=\"/site-info\">This domain is parked</a></body></html>", "text/html");
     });
     server.set_keep_alive_max_count(1);  // no idle connection holds up stop()
+    server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      res.set_content("late", "text/plain");
+    });
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
     while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -180,6 +184,26 @@ TEST_F(Fetch, ReplyThatDoesNotDecryptLeavesCounterTwoAndTheKind) {
     EXPECT_TRUE(eng::Log::Contains("Ads Not Initialized"));
     EXPECT_EQ(Quorvanelocal::xmltype, XML::AGlobal);
   }
+}
+
+TEST_F(Fetch, ReceiverDestroyedWhileWaitingGetsNothing) {
+  Quorvanelocal::xmltype = XML::Global;
+  QuorvaneAds::UR = url("/slow");
+  std::weak_ptr<NetworkHandler> weak;
+  {
+    auto h = Start();
+    weak = h;
+  }
+  EXPECT_FALSE(weak.expired());  // the waiting routine keeps it
+  engine->Step();
+  eng::Destroy(go);
+  receiver = nullptr;
+  for (int i = 0; i < 100; ++i) {
+    engine->Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  }
+  EXPECT_TRUE(weak.expired());
+  EXPECT_EQ(QuorvaneAds::isadIDS_loadcounter, 0);
 }
 
 TEST_F(Fetch, NoNetworkHaltsEverything) {
