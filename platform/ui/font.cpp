@@ -84,11 +84,7 @@ Font* Font::Get(const std::string& family, int px, bool bold, bool italic) {
     return nullptr;
   }
   // Sizes come and go with window sizes; keep the cache bounded.
-  if (fonts.size() > 64) {
-    for (auto& [k, v] : fonts)
-      if (v && v->handle) TTF_CloseFont(static_cast<TTF_Font*>(v->handle));
-    fonts.clear();
-  }
+  if (fonts.size() > 64) fonts.clear();
   auto font = std::make_unique<Font>();
   font->handle = f;
   Font* raw = font.get();
@@ -96,9 +92,11 @@ Font* Font::Get(const std::string& family, int px, bool bold, bool italic) {
   return raw;
 }
 
+Font::~Font() {
+  if (handle && TTF_WasInit()) TTF_CloseFont(static_cast<TTF_Font*>(handle));
+}
+
 void Font::CloseAll() {
-  for (auto& [k, v] : Fonts())
-    if (v && v->handle) TTF_CloseFont(static_cast<TTF_Font*>(v->handle));
   Fonts().clear();
   if (g_ttfOk) TTF_Quit();
   g_ttfTried = g_ttfOk = false;

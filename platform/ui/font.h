@@ -24,6 +24,10 @@ class Font {
   // White glyphs with coverage in alpha.
   std::shared_ptr<media::Texture2D> Render(const std::vector<std::string>& lines, int width, int align,
                                            float lineSpacing) const;
+  Font() = default;
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
   void* handle = nullptr;
 };
 

@@ -120,3 +120,61 @@ TEST(TextWrap, BreaksAtSpacesLineBreaksAndInsideLongWords) {
 }
 
 }  // namespace
+
+namespace {
+
+using TextLayout = UiFixture;
+
+// With the real font (DejaVu Sans through fontconfig) where it is installed.
+TEST_F(TextLayout, WrapsAlignsAndTruncatesInTheRect) {
+  if (ui::FindFontFile("").empty()) GTEST_SKIP() << "no font";
+  auto* canvas = MakeCanvas();
+  auto* go = Rect(canvas->gameObject(), "Label", {0.5f, 0.5f}, {200, 60});
+  auto* t = go->AddComponent<ui::Text>();
+  t->fontSize = 20;
+  t->text = "The quick brown fox jumps over the lazy dog";
+  auto lines = t->WrappedLines();
+  ASSERT_GE(lines.size(), 2u);
+  ui::Font* f = ui::Font::Get("", 20, false, false);
+  ASSERT_NE(f, nullptr);
+  for (auto& l : lines) EXPECT_LE(f->MeasureWidth(l), 200) << l;
+
+  // Right-aligned, rasterized at twice the scale: the quad hugs the right edge.
+  t->alignment = ui::TextAnchor::UpperRight;
+  t->text = "Hi";
+  ui::Mesh2D m;
+  t->BuildText(m, 2.f, true);
+  ASSERT_EQ(m.vertices.size(), 6u);
+  ASSERT_NE(m.texture, nullptr);
+  float maxX = -1e9f, maxY = -1e9f;
+  for (auto& v : m.vertices) {
+    maxX = std::max(maxX, v.pos.x);
+    maxY = std::max(maxY, v.pos.y);
+  }
+  EXPECT_NEAR(maxX, 100, 0.5f);  // rect is -100..100 around the pivot
+  EXPECT_NEAR(maxY, 30, 0.5f);
+  EXPECT_EQ(m.texture->height(), ui::Font::Get("", 40, false, false)->lineHeight());
+  // Some glyph coverage, and the texture is reused while nothing changes.
+  auto* tex = dynamic_cast<media::Texture2D*>(m.texture.get());
+  ASSERT_NE(tex, nullptr);
+  int covered = 0;
+  for (size_t i = 3; i < tex->pixels().size(); i += 4) covered += tex->pixels()[i] > 128;
+  EXPECT_GT(covered, 20);
+  ui::Mesh2D again;
+  t->BuildText(again, 2.f, true);
+  EXPECT_EQ(again.texture, m.texture);
+
+  // Three lines in a rect that fits two: the last is cut.
+  t->text = "one\ntwo\nthree";
+  t->fontSize = 20;
+  ui::RectTransform::Of(go)->sizeDelta = {200, 50};
+  ui::Mesh2D cut;
+  t->BuildText(cut, 1.f, false);
+  EXPECT_EQ(cut.vertices.size(), 12u);
+  t->verticalOverflow = ui::VerticalWrapMode::Overflow;
+  ui::Mesh2D all;
+  t->BuildText(all, 1.f, false);
+  EXPECT_EQ(all.vertices.size(), 18u);
+}
+
+}  // namespace
