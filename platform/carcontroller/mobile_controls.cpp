@@ -229,7 +229,7 @@ eng::GameObject* HoldButton(const std::string& name, eng::GameObject* parent, Co
 
 }  // namespace
 
-eng::GameObject* BuildControllerCanvas(eng::GameObject* parent) {
+eng::GameObject* BuildControllerCanvas(eng::GameObject* parent, bool cameraButton) {
   eng::GameObject* root = eng::GameObject::Create("ControllerCanvas", parent);
   root->setLayer(5);
   ui::RectTransform::Of(root);
@@ -282,12 +282,14 @@ eng::GameObject* BuildControllerCanvas(eng::GameObject* parent) {
   board->speedText.reset(speed);
   board->gearText.reset(gear);
 
-  eng::GameObject* camButton = Element("ChangeCamera", root, {1, 1}, {110, 70}, {-80, -150});
-  camButton->AddComponent<ui::Image>()->color = dark;
-  camButton->AddComponent<ui::Button>()->onClick.AddListener([] {
-    if (VehicleCamera* c = VehicleCamera::Main()) c->ChangeCamera();
-  });
-  Label(camButton, "CAM", 24);
+  if (cameraButton) {
+    eng::GameObject* camButton = Element("ChangeCamera", root, {1, 1}, {110, 70}, {-65, -45});
+    camButton->AddComponent<ui::Image>()->color = dark;
+    camButton->AddComponent<ui::Button>()->onClick.AddListener([] {
+      if (VehicleCamera* c = VehicleCamera::Main()) c->ChangeCamera();
+    });
+    Label(camButton, "CAM", 24);
+  }
 
   controls->arrows.reset(arrows);
   controls->wheel.reset(wheelArea);

@@ -103,7 +103,8 @@ class Dashboard : public eng::Component {
 };
 
 // Builds the canvas named "ControllerCanvas" with the pedals, the arrows,
-// the steering wheel, the dashboard and a camera-switch button.
-eng::GameObject* BuildControllerCanvas(eng::GameObject* parent = nullptr);
+// the steering wheel, the tilt hint, the dashboard and (unless the screen
+// brings its own) a camera-switch button in the top right corner.
+eng::GameObject* BuildControllerCanvas(eng::GameObject* parent = nullptr, bool cameraButton = true);
 
 }  // namespace car

@@ -129,7 +129,16 @@ TEST_F(PhysicsTest, CompoundBodyReportsTheChildColliderAndFallsAsOne) {
   EXPECT_EQ(hit.gameObject, body);
   EXPECT_EQ(cabin->GetComponent<Collider>()->attachedRigidbody(), rb);
 
+  // A trigger pad where it lands: the child that enters is named, and the
+  // body's own object hears of it too.
+  GameObject* pad = Box("Pad", {0, 0.1f, 1.5f}, {3, 0.2f, 1});
+  pad->GetComponent<BoxCollider>()->setIsTrigger(true);
+  auto* padLog = pad->AddComponent<EnterLog>();
+  auto* carLog = car->AddComponent<EnterLog>();
+
   engine->RunSeconds(3);
+  EXPECT_EQ(padLog->others, (std::vector<std::string>{"Body"}));
+  EXPECT_EQ(carLog->others, (std::vector<std::string>{"Pad"}));
   // Resting on the ground: the lower box's bottom at y = 0, children kept in place.
   EXPECT_NEAR(car->transform()->position().y, 0, 0.05f);
   EXPECT_NEAR(cabin->transform()->localPosition().y, 1.25f, 1e-5f);
