@@ -13,6 +13,7 @@
 #include "platform/engine/report.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
+#include "platform/ads/simulation.h"
 #include "platform/net/websystem.h"
 #include "platform/render/showcase.h"
 #include "platform/render/window.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     render::InstallHeadless(engine);
   }
   engine.Own<eng::WebRequestSystem>();
+  ads::Simulation::Configure(opts.adsSim, opts.seed, opts.headless);
   if (!opts.screenshot.empty())
     render::RequestScreenshot(opts.screenshot, opts.screenshotFrame >= 0 ? uint64_t(opts.screenshotFrame)
                                                : opts.frames > 0           ? uint64_t(opts.frames)
