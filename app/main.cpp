@@ -14,6 +14,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
 #include "platform/ads/simulation.h"
+#include "platform/android/device.h"
 #include "platform/net/websystem.h"
 #include "platform/render/showcase.h"
 #include "platform/render/window.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
       opts.network == "none"      ? eng::NetworkReachability::NotReachable
       : opts.network == "carrier" ? eng::NetworkReachability::ReachableViaCarrierDataNetwork
                                   : eng::NetworkReachability::ReachableViaLocalAreaNetwork);
+  android::Device::setInstalledPackages(opts.installedApps);
   eng::Log::SetFile((std::filesystem::path(eng::Application::persistentDataPath()) / "device.log").string());
 
   eng::EngineOptions eo;
