@@ -551,7 +551,7 @@ void BuildMenuScene() {
   BuildGarage(&camera);
   GameObject* spawn = GameObject::Create("CarSpawn");
   spawn->transform()->setPosition({0, 0.12f, 0});
-  spawn->transform()->setEulerAngles({0, -25, 0});
+  spawn->transform()->setEulerAngles({0, 0, 0});  // nose towards the camera, three-quarter view
   Built b = BuildUi(spawn);
   auto* turn = spawn->AddComponent<ShowcaseTurntable>();
   turn->handler.reset(b.handler);

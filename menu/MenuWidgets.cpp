@@ -5,7 +5,8 @@ namespace menu::widgets {
 
 GameObject* Element(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 pos) {
   GameObject* go = GameObject::Create(name, parent);
-  ui::RectTransform::Of(go)->Place(anchor, size, pos);
+  // Positions are of the element's centre, whatever the anchor.
+  ui::RectTransform::Of(go)->Place(anchor, size, pos, {0.5f, 0.5f});
   go->setLayer(kUiLayer);
   return go;
 }

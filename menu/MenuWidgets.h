@@ -28,7 +28,8 @@ constexpr Color kText(0.96f, 0.96f, 0.98f, 1);
 constexpr Color kDimText(0.7f, 0.74f, 0.8f, 1);
 }  // namespace palette
 
-// An element at one anchor point of the parent, with a size and an offset.
+// An element at one anchor point of the parent, with a size and the offset
+// of its centre from that point.
 GameObject* Element(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 pos = {0, 0});
 // An element filling the parent.
 GameObject* Fill(const std::string& name, GameObject* parent);

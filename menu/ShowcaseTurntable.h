@@ -12,8 +12,8 @@ class ShowcaseTurntable : public eng::Component {
   eng::Ref<MainMenuHandler> handler;
   eng::Ref<eng::GameObject> showcaseCamera;  // optional
   eng::Vec3 lookAt{0, 0.9f, 0};
-  eng::Vec3 viewDirection{0.55f, 0.32f, 1.f};  // from the vehicle towards the camera
-  float minDistance = 7.5f;
+  eng::Vec3 viewDirection{0.62f, 0.26f, 1.f};  // from the vehicle towards the camera
+  float minDistance = 8.f;
   // The camera looks this fraction of its distance to the right of the
   // vehicle, so the vehicle stands left of the specification panel.
   float sideShift = 0.16f;

@@ -305,9 +305,12 @@ eng::GameObject* VehicleCatalog::BuildModel(eng::GameObject* root, const Vehicle
   const bool truck = e.shape == VehicleShape::Truck;
 
   std::vector<MeshPart> body, trim, glass, fixedWheels, heads, tails;
+  // Windows: a dark band round the cabin, a little proud of it, leaving a
+  // strip of body colour below and the roof above.
   auto glassBand = [&](float zc, float len, float y0, float y1, float w) {
     float h = y1 - y0;
-    glass.push_back(Box({0, y0 + h * 0.55f, zc}, {w + 0.02f, h * 0.62f, len * 0.92f + 0.02f}));
+    float bottom = y0 + h * 0.14f, top = y1 - h * 0.16f;
+    glass.push_back(Box({0, (bottom + top) / 2, zc}, {w + 0.03f, top - bottom, len + 0.03f}));
   };
 
   const float frontZ = L / 2, rearZ = -L / 2;
