@@ -143,6 +143,8 @@ void AudioSource::OnDestroy() {
   std::erase(Sources(), this);
 }
 
+AudioSource::~AudioSource() { std::erase(Sources(), this); }
+
 void AudioSource::Play() {
   if (!clip) return;
   playing_ = true;

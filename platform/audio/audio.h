@@ -135,6 +135,7 @@ class AudioSource : public eng::Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+  ~AudioSource() override;
 
   // Backend side.
   struct OneShot {

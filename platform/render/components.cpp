@@ -26,6 +26,8 @@ std::vector<Light*>& Lights() {
 
 void MeshRenderer::OnEnable() { Renderers().push_back(this); }
 void MeshRenderer::OnDisable() { std::erase(Renderers(), this); }
+// Registries never keep a component that is gone, however it went.
+MeshRenderer::~MeshRenderer() { std::erase(Renderers(), this); }
 const std::vector<MeshRenderer*>& MeshRenderer::All() { return Renderers(); }
 
 Bounds MeshRenderer::worldBounds() const {
@@ -44,6 +46,7 @@ Bounds MeshRenderer::worldBounds() const {
 
 void Camera::OnEnable() { Cameras().push_back(this); }
 void Camera::OnDisable() { std::erase(Cameras(), this); }
+Camera::~Camera() { std::erase(Cameras(), this); }
 const std::vector<Camera*>& Camera::allCameras() { return Cameras(); }
 
 Camera* Camera::main() {
@@ -99,6 +102,7 @@ Ray Camera::ScreenPointToRay(eng::Vec2 screen, int sw, int sh) const {
 
 void Light::OnEnable() { Lights().push_back(this); }
 void Light::OnDisable() { std::erase(Lights(), this); }
+Light::~Light() { std::erase(Lights(), this); }
 Light* Light::main() {
   for (Light* l : Lights())
     if (l->isActiveAndEnabled() && l->type == LightType::Directional) return l;

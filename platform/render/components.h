@@ -25,6 +25,7 @@ class MeshRenderer : public eng::Component {
   Bounds worldBounds() const;
   void OnEnable() override;
   void OnDisable() override;
+  ~MeshRenderer() override;
   static const std::vector<MeshRenderer*>& All();
 };
 
@@ -64,6 +65,7 @@ class Camera : public eng::Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  ~Camera() override;
 };
 
 enum class LightType { Directional };
@@ -80,6 +82,7 @@ class Light : public eng::Component {
   static Light* main();
   void OnEnable() override;
   void OnDisable() override;
+  ~Light() override;
 };
 
 // A colour target a camera draws into; RawImage shows it (the mini-map).

@@ -49,14 +49,13 @@ bool Canvas::isRootCanvas() const {
   return !p || !detail::RootCanvasOf(p->gameObject());
 }
 
-void Canvas::Awake() {}
-
 void Canvas::OnEnable() {
   enableSerial = ++g_serial;
   Registry().push_back(this);
 }
 
 void Canvas::OnDisable() { std::erase(Registry(), this); }
+Canvas::~Canvas() { std::erase(Registry(), this); }
 
 std::vector<Canvas*> Canvas::RootCanvases() {
   std::vector<Canvas*> out;

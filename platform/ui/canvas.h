@@ -30,7 +30,7 @@ class Canvas : public eng::Component {
 
   void OnEnable() override;
   void OnDisable() override;
-  void Awake() override;
+  ~Canvas() override;
 
   // Enabled root canvases and nested ones that sort themselves, in sorting
   // order (ties: enabling order).

@@ -20,7 +20,7 @@ Selectable::State Selectable::currentState() const {
 }
 
 void Selectable::Awake() {
-  if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();
+  if (!targetGraphic) targetGraphic.reset(gameObject()->GetComponent<Graphic>());
 }
 
 void Selectable::ApplyTint() {
@@ -103,19 +103,23 @@ bool Toggle::ScriptSetValue(float v) {
 }
 
 void ToggleGroup::Register(Toggle* t) {
-  if (std::find(toggles_.begin(), toggles_.end(), t) == toggles_.end()) toggles_.push_back(t);
+  std::erase_if(toggles_, [](const eng::Ref<Toggle>& r) { return !r; });
+  if (std::find(toggles_.begin(), toggles_.end(), eng::Ref<Toggle>(t)) == toggles_.end()) toggles_.emplace_back(t);
 }
-void ToggleGroup::Unregister(Toggle* t) { std::erase(toggles_, t); }
+void ToggleGroup::Unregister(Toggle* t) {
+  std::erase_if(toggles_, [t](const eng::Ref<Toggle>& r) { return !r || r.get() == t; });
+}
 void ToggleGroup::NotifyToggleOn(Toggle* on) {
   Register(on);
-  for (Toggle* t : toggles_)
-    if (t != on && t->isOn()) {
+  auto list = toggles_;
+  for (auto& ref : list)
+    if (Toggle* t = ref.get(); t && t != on && t->isOn()) {
       t->SetIsOnWithoutNotify(false);
       t->onValueChanged.Invoke(*t);
     }
 }
 bool ToggleGroup::AnyTogglesOn() const {
-  return std::any_of(toggles_.begin(), toggles_.end(), [](Toggle* t) { return t->isOn(); });
+  return std::any_of(toggles_.begin(), toggles_.end(), [](const eng::Ref<Toggle>& t) { return t && t->isOn(); });
 }
 
 // ---- slider ----

@@ -26,7 +26,7 @@ class Selectable : public eng::Component, public IPointerHandler, public eng::IS
   bool interactable = true;
   Transition transition = Transition::ColorTint;
   ColorBlock colors;
-  Graphic* targetGraphic = nullptr;  // defaults to the Graphic on this object
+  eng::Ref<Graphic> targetGraphic;  // defaults to the Graphic on this object
 
   // Interactable and not disabled by a canvas group above.
   bool IsInteractable() const;
@@ -58,8 +58,8 @@ class ToggleGroup;
 class Toggle : public Selectable {
  public:
   UIEvent<Toggle&> onValueChanged;
-  Graphic* graphic = nullptr;  // the checkmark, shown while on
-  ToggleGroup* group = nullptr;
+  eng::Ref<Graphic> graphic;  // the checkmark, shown while on
+  eng::Ref<ToggleGroup> group;
 
   bool isOn() const { return isOn_; }
   void setIsOn(bool on);
@@ -84,7 +84,7 @@ class ToggleGroup : public eng::Component {
   bool AnyTogglesOn() const;
 
  private:
-  std::vector<Toggle*> toggles_;
+  std::vector<eng::Ref<Toggle>> toggles_;
 };
 
 class Slider : public Selectable {
@@ -93,8 +93,8 @@ class Slider : public Selectable {
   UIEvent<Slider&> onValueChanged;
   Direction direction = Direction::LeftToRight;
   bool wholeNumbers = false;
-  RectTransform* fillRect = nullptr;    // stretched from the start to the value
-  RectTransform* handleRect = nullptr;  // placed at the value
+  eng::Ref<RectTransform> fillRect;    // stretched from the start to the value
+  eng::Ref<RectTransform> handleRect;  // placed at the value
 
   float minValue() const { return min_; }
   float maxValue() const { return max_; }
