@@ -130,18 +130,24 @@ void Autopilot::Drive(car::Vehicle* v) {
   const bool last = leg_ >= int(legs_.size()) - 1;
   const float dir = L.reverse ? -1.f : 1.f;
 
+  // The point that follows the path: the rear axle when reversing (it leads
+  // and does not steer), the middle of the vehicle when driving forward.
+  const float wb = std::max(tune.wheelBase, 1.f);
+  const Vec3 axle = pos + fwd * (tune.frontOffset - wb * 0.5f);
+  const Vec3 track = L.reverse ? axle : pos;
+
   // Where along the leg we are: skip segments whose end has been passed.
   const int nseg = int(L.points.size()) - 1;
   while (seg_ < nseg - 1) {
     Vec3 a = L.points[seg_], b = L.points[seg_ + 1];
-    if (glm::dot(pos - b, b - a) > 0) ++seg_;
+    if (glm::dot(track - b, b - a) > 0) ++seg_;
     else break;
   }
   Vec3 a = L.points[seg_], b = L.points[seg_ + 1];
   Vec3 ab = b - a;
   float segLen = std::max(glm::length(ab), 1e-3f);
   Vec3 segDir = ab / segLen;
-  float u = std::clamp(glm::dot(pos - a, segDir), 0.f, segLen);
+  float u = std::clamp(glm::dot(track - a, segDir), 0.f, segLen);
   // Distance left to the leg's end, signed along the last segment once on it.
   float remaining = segLen - u;
   for (int i = seg_ + 1; i < nseg; ++i) remaining += glm::length(L.points[i + 1] - L.points[i]);
@@ -150,7 +156,7 @@ void Autopilot::Drive(car::Vehicle* v) {
   if (seg_ == nseg - 1) remaining = endAlong;
 
   // Look-ahead point along the path, continued straight past its end.
-  float ld = std::clamp(1.2f * std::fabs(speed) + 2.2f, 2.2f, 6.f);
+  float ld = std::clamp(1.2f * std::fabs(speed) + 1.6f, 1.8f, 6.f);
   Vec3 target;
   {
     float need = ld;
@@ -173,13 +179,20 @@ void Autopilot::Drive(car::Vehicle* v) {
 
   // Pure pursuit about the rear axle, the one that does not steer (leading
   // when reversing, trailing when driving forward).
-  float wb = std::max(tune.wheelBase, 1.f);
-  Vec3 axle = pos + fwd * (tune.frontOffset - wb * 0.5f);
   Vec3 d = target - axle;
   float x = glm::dot(d, right), z = glm::dot(d, fwd);
   float dist = std::max(std::sqrt(x * x + z * z), 0.5f);
   float alpha = L.reverse ? std::atan2(-x, -z) : std::atan2(x, z);
   float delta = std::atan(2.f * wb * std::sin(alpha) / dist) * eng::math::kRad2Deg;
+  // Also pull the middle of the vehicle onto the segment's line itself:
+  // look-ahead alone leaves it a little to one side after a bend.
+  {
+    Vec3 lineRight(segDir.z, 0, -segDir.x);
+    float offset = glm::dot(b - track, lineRight);  // > 0: the line is to the right
+    float correction = std::atan(0.9f * offset / (std::fabs(speed) + 0.6f)) * eng::math::kRad2Deg;
+    correction = std::clamp(correction, -12.f, 12.f);
+    delta += L.reverse ? -correction : correction;
+  }
   float steer = (L.reverse ? -delta : delta) / std::max(tune.maxSteerAngle, 1.f);
 
   // Speed: the wanted speed of the segment, easing off towards the leg's end.
@@ -200,7 +213,7 @@ void Autopilot::Drive(car::Vehicle* v) {
       ++retries_;
       stillSince_ = -1;
       Vec3 goal = L.points[nseg];
-      Vec3 back = goal - endDir * 4.5f;
+      Vec3 back = goal - endDir * 2.5f;
       eng::Log::Info("Autopilot: off the target, trying again");
       Leg out, in;
       out.reverse = !L.reverse;
@@ -226,8 +239,8 @@ void Autopilot::Drive(car::Vehicle* v) {
   } else if (vertical * signedWant < 0 && std::fabs(speed) < 0.5f) {
     vertical = 0;  // slowing at walking pace: pedals up, the vehicle holds
   }
-  if (std::fabs(vertical) > 0.01f && std::fabs(vertical) < 0.25f && vertical * signedWant > 0) {
-    vertical = vertical > 0 ? 0.25f : -0.25f;  // enough pedal to move off
+  if (std::fabs(vertical) > 0.01f && std::fabs(vertical) < 0.4f && vertical * signedWant > 0) {
+    vertical = vertical > 0 ? 0.4f : -0.4f;  // enough pedal to move off
   }
 
   // A vehicle pressed against something backs off for a moment.
@@ -235,17 +248,16 @@ void Autopilot::Drive(car::Vehicle* v) {
     SetPedals(-dir * 0.6f, 0);
     return;
   }
-  bool pushing = std::fabs(vertical) > 0.2f && std::fabs(speed) < 0.05f && signedWant != 0;
-  if (pushing) {
-    if (stuckSince_ < 0) stuckSince_ = now;
-    if (now - stuckSince_ > 3.0) {
-      eng::Log::Info("Autopilot: stuck, backing off");
-      recoverUntil_ = now + 1.2;
-      stuckSince_ = -1;
-      return;
-    }
-  } else {
-    stuckSince_ = -1;
+  // Pressing on the pedal without getting anywhere for three seconds.
+  bool pushing = std::fabs(vertical) > 0.2f && signedWant != 0;
+  if (!pushing || glm::length(pos - stuckFrom_) > 0.3f) {
+    stuckFrom_ = pos;
+    stuckSince_ = now;
+  } else if (now - stuckSince_ > 3.0) {
+    eng::Log::Info("Autopilot: stuck, backing off");
+    recoverUntil_ = now + 1.5;
+    stuckSince_ = now + 1.5;
+    return;
   }
 
   // The leg is done when its end is reached (or passed) and the vehicle slowed.

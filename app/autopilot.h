@@ -8,6 +8,7 @@
 
 #include "game/LevelData.h"
 #include "platform/engine/component.h"
+#include "platform/engine/math.h"
 #include "platform/engine/object.h"
 
 namespace car {
@@ -47,6 +48,7 @@ class Autopilot : public eng::Component {
   int seg_ = 0;
   double stillSince_ = -1;
   double stuckSince_ = -1;
+  eng::Vec3 stuckFrom_{0, 0, 0};
   double recoverUntil_ = -1;
   double screenSince_ = -1;
   int retries_ = 0;
