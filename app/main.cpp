@@ -5,6 +5,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "adsdk/QuorvaneAds.h"
 #include "app/options.h"
 #include "app/scenes.h"
 #include "platform/engine/application.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
   }
   engine.Own<eng::WebRequestSystem>();
   ads::Simulation::Configure(opts.adsSim, opts.seed, opts.headless);
+  QuorvaneAds::seedRandom(uint32_t(opts.seed));
   if (!opts.screenshot.empty())
     render::RequestScreenshot(opts.screenshot, opts.screenshotFrame >= 0 ? uint64_t(opts.screenshotFrame)
                                                : opts.frames > 0           ? uint64_t(opts.frames)
