@@ -1,8 +1,542 @@
-// Fetch results reaching the splash controller go to QuorvaneAds::init.
+// The splash controller's startup sequence: the local document, the account
+// and global fetches, the startup ads, the icon prefetch, the loading words,
+// the disclaimer picture and the timed move to the main menu.
 #include "adsdk/Quorvanelocal.h"
 
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#include "adsdk/AGameUtils.h"
+#include "adsdk/AdIDs.h"
 #include "adsdk/AdsGuard.h"
+#include "adsdk/NetworkHandler.h"
 #include "adsdk/QuorvaneAds.h"
+#include "adsdk/StringCipher.h"
+#include "build_settings.h"
+#include "platform/analytics/facebook.h"
+#include "platform/analytics/paired_event.h"
+#include "platform/engine/animator.h"
+#include "platform/engine/application.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/time.h"
+#include "platform/media/codec.h"
+#include "platform/media/texture.h"
+#include "platform/net/reachability.h"
+#include "platform/net/webrequest.h"
+#include "platform/prefs/prefs.h"
+#include "platform/ui/graphic.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+
+// A scene field that must be set for the step using it.
+template <class T>
+T& Need(const eng::Ref<T>& ref, const char* field) {
+  T* p = ref.get();
+  if (!p) throw std::runtime_error(std::string(field) + " is not set");
+  return *p;
+}
+
+// Writes the bytes next to the target and renames them into place, so a
+// cache file is either complete or absent.
+bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const std::string tmp = path + ".part";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) return false;
+  }
+  std::error_code ec;
+  fs::rename(tmp, path, ec);
+  if (ec) fs::remove(tmp, ec);
+  return !ec;
+}
+
+}  // namespace
+
+// ---- links to the ad components of other libraries ----
+
+void AdComponentLinks::Call(const std::function<void()>& fn, const char* what) {
+  if (!fn) throw std::runtime_error(std::string(what) + " is null");
+  fn();
+}
+
+bool AdComponentLinks::Read(const std::function<bool()>& fn, const char* what) {
+  if (!fn) throw std::runtime_error(std::string(what) + " is null");
+  return fn();
+}
+
+void AdComponentLinks::Reset() {
+  Load_Splash_Ad = nullptr;
+  hide_Banner = nullptr;
+  Load_Banner_Ad = nullptr;
+  request_interestitial = nullptr;
+  LoadInterstitial = nullptr;
+  is_firstAvailable = nullptr;
+  set_isLoadingScene = nullptr;
+  set_native_Start = nullptr;
+  NativeLoaded = nullptr;
+  native_ins_disable = nullptr;
+  OnDialogPopUp = nullptr;
+  HomeAd = nullptr;
+  FullScreenAd = nullptr;
+}
+
+// ---- streaming assets ----
+
+namespace startup_assets {
+
+std::string StreamingPath(const std::string& prefix, const std::string& file) {
+  return eng::Application::streamingAssetsPath() + "/" + prefix + file;
+}
+
+std::string StreamingAddress(const std::string& prefix, const std::string& file) {
+  std::string path = StreamingPath(prefix, file);
+  return eng::Application::isAndroid() ? path : "file:///" + path;
+}
+
+std::string StoredGameId() { return eng::PlayerPrefs::GetString("GameId", ""); }
+
+eng::Routine LoadPictureInto(std::string address, eng::Ref<eng::GameObject> panel,
+                             std::function<void(std::shared_ptr<media::Sprite>)> done) {
+  // The 512 x 512 texture takes the picture's size once it is loaded.
+  auto texture = std::make_shared<media::Texture2D>(512, 512);
+  texture->name = address;
+  std::shared_ptr<media::Sprite> sprite;
+  auto www = eng::WebRequest::Get(address);
+  co_await eng::WaitForDone<eng::WebRequest>(www);
+  if (www->isNetworkError() || www->isHttpError()) {
+    eng::Log::Info("filenotfound" + www->error());
+  } else {
+    auto decode = media::AsyncDecode::Start(www->bytes());
+    co_await eng::WaitForDone<media::AsyncDecode>(decode);
+    if (!decode->ok()) {
+      eng::Log::Warning("Picture " + address + " is not a PNG or JPEG picture: " + decode->error());
+    } else {
+      const media::DecodedImage& img = decode->image();
+      texture->SetPixels(img.width, img.height, img.rgba);
+      sprite = media::Sprite::Create(texture, {}, {0.5f, 0.5f}, 128.f);
+      sprite->name = texture->name;
+      if (eng::GameObject* go = panel.get()) {
+        if (auto* image = go->GetComponent<ui::Image>()) {
+          image->setEnabled(true);
+          image->sprite = sprite;
+        }
+      }
+    }
+  }
+  if (done) done(sprite);
+}
+
+}  // namespace startup_assets
+
+// ---- lifecycle ----
+
+void Quorvanelocal::Awake() {
+  try {
+    SetBarspeed(0.2f);
+    iterateicon = 0;
+    if (onetimecall) {
+      filePath = eng::Application::streamingAssetsPath() + "/" + startup_assets::StoredGameId() + "UserDetails.xml";
+      xmltype = XML::Local;
+    }
+  } catch (const std::exception& e) {
+    eng::Log::Error("XML Not Loaded");
+    eng::Log::Warning(std::string("Splash set-up: ") + e.what());
+  }
+}
+
+void Quorvanelocal::Start() {
+  adsdk::AdsGuard([&] {
+    Quorvanelocal_ins = this;
+    eng::Time::setTimeScale(1);
+    time = 0;
+    if (onetimecall) {
+      ReadLocalDocument();
+      firstcheck = secondcheck = thirdcheck = true;
+      fourthcheck = true;
+    }
+    LoadWordsAndDisclaimer();
+    StartCoroutine(ProbeRoutine(), "ProbeRoutine");
+  });
+}
+
+void Quorvanelocal::Update() {
+  adsdk::AdsGuard([&] {
+    if (fbNativeNextUpdate_) {
+      fbNativeNextUpdate_ = false;
+      laodfbantivead();
+    }
+    // 1. The splash timer (game time).
+    if (time > scenetime && onetimetimer) {
+      onetimetimer = false;
+      onetimecall = false;
+      leaving_ = true;
+      loadstart_upads();
+      eng::Log::Info("nextscene");
+      SetBarspeed(30);
+      if (AdComponentLinks::NativeLoaded && AdComponentLinks::NativeLoaded())
+        AdComponentLinks::Call(AdComponentLinks::native_ins_disable, "NativeAdTest.native_ins");
+      Invoke("loadnextscene", 1.f, [this] { loadnextscene(); });
+    } else if (time > scenetime && !onetimetimer && !leaving_) {
+      // A later visit in the same run: the startup work is done, but the
+      // screen still moves on when its time is up.
+      leaving_ = true;
+      eng::Log::Info("nextscene");
+      SetBarspeed(30);
+      Invoke("loadnextscene", 1.f, [this] { loadnextscene(); });
+    } else {
+      time += eng::Time::deltaTime();
+    }
+
+    // 2. The global document.
+    if (onetimecall && xmltype == XML::Global) {
+      if (!QuorvaneAds::UR.empty() && thirdcheck) {
+        thirdcheck = false;
+        if (!QuorvaneAds::quorvaneAdsSdk_initialized) StartFetch();
+      }
+      if (QuorvaneAds::isadIDS_loadcounter == 1 && secondcheck) {
+        eng::Log::Info("L");
+        onetimecall = false;
+        secondcheck = false;
+        loadstart_upads();
+      } else if (QuorvaneAds::isadIDS_loadcounter == 2 && secondcheck) {
+        eng::Log::Info("G");
+        onetimecall = false;
+        secondcheck = false;
+        loadAddsicon();
+        loadstart_upads();
+      }
+    } else if (onetimecall && xmltype == XML::AGlobal && !QuorvaneAds::AUR.empty()) {
+      // 3. The account document.
+      if (firstcheck) {
+        auto* privacy = GetComponent<PrivacyContentLoader>();
+        if (!privacy) throw std::runtime_error("PrivacyTextGetter is missing on the splash controller's object");
+        privacy->onloadprivacycontent();
+        firstcheck = false;
+        if (!QuorvaneAds::quorvaneAdsSdk_initialized) StartFetch();
+      } else if (QuorvaneAds::isadIDS_loadcounter == 1 && secondcheck) {
+        eng::Log::Info("L");
+        onetimecall = false;
+        secondcheck = false;
+        loadstart_upads();
+        SetBarspeed(10);
+        leaving_ = true;
+        Invoke("loadnextscene", 3.f, [this] { loadnextscene(); });
+      }
+    }
+  });
+}
+
+// ---- the local document, words, disclaimer and probe ----
+
+void Quorvanelocal::ReadLocalDocument() {
+  if (eng::Application::isAndroid()) {
+    StartCoroutine(ReadLocalDocumentRoutine(filePath), "ReadLocalDocument");
+    return;
+  }
+  adsdk::AdsGuard([&] {
+    std::ifstream in(filePath, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot open " + filePath);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw std::runtime_error("cannot read " + filePath);
+    ParseLocalDocument(text.str());
+  });
+}
+
+eng::Routine Quorvanelocal::ReadLocalDocumentRoutine(std::string address) {
+  auto www = eng::WebRequest::Get(address);
+  co_await eng::WaitForDone<eng::WebRequest>(www);
+  if (www->isNetworkError() || www->isHttpError()) {
+    eng::Log::Info("filenotfound");
+    co_return;
+  }
+  std::string text = www->text();
+  adsdk::AdsGuard([&] { ParseLocalDocument(text); });
+}
+
+void Quorvanelocal::ParseLocalDocument(const std::string& cipherText) {
+  QuorvaneAds::temp_parsingxml(StringCipher::Decrypt(cipherText, AGameUtils::Cipher_Passwords));
+}
+
+void Quorvanelocal::LoadWordsAndDisclaimer() {
+  const std::string prefix = startup_assets::StoredGameId();
+  loadtextPath = eng::Application::isAndroid() ? startup_assets::StreamingAddress(prefix, "LoadText.txt")
+                                               : startup_assets::StreamingAddress("", "LoadText.txt");
+  StartCoroutine(LoadWordsRoutine(loadtextPath), "LoadWords");
+
+  imagePath = startup_assets::StreamingAddress(prefix, "Disclaimer.png");
+  eng::Ref<eng::GameObject> target = disclamerText;
+  eng::Ref<Quorvanelocal> self(this);
+  StartCoroutine(startup_assets::LoadPictureInto(imagePath, target,
+                                                 [self, target](std::shared_ptr<media::Sprite> sprite) {
+                                                   if (!sprite) return;
+                                                   if (Quorvanelocal* q = self.get()) q->disclaimerSprite_ = sprite;
+                                                   eng::GameObject* go = target.get();
+                                                   if (go && go->GetComponent<ui::Image>()) go->SetActive(true);
+                                                 }),
+                 "LoadDisclaimer");
+}
+
+eng::Routine Quorvanelocal::LoadWordsRoutine(std::string address) {
+  auto www = eng::WebRequest::Get(address);
+  co_await eng::WaitForDone<eng::WebRequest>(www);
+  if (www->isNetworkError() || www->isHttpError()) {
+    eng::Log::Info("filenotfound" + www->error());
+    co_return;
+  }
+  std::string text = www->text();
+  adsdk::AdsGuard([&] {
+    std::string plain = StringCipher::Decrypt(text, AGameUtils::Cipher_Passwords);
+    loading_Words.clear();
+    size_t start = 0;
+    while (true) {
+      size_t nl = plain.find('\n', start);
+      loading_Words.push_back(plain.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+      if (nl == std::string::npos) break;
+      start = nl + 1;
+    }
+    InvokeRepeating("ChangeWord", 1.f, 2.f, [this] { ChangeWord(); });
+  });
+}
+
+void Quorvanelocal::ChangeWord() {
+  adsdk::AdsGuard([&] {
+    if (loading_Words.empty()) return;
+    std::uniform_int_distribution<size_t> pick(0, loading_Words.size() - 1);
+    Need(load_Text, "load_Text").text = loading_Words[pick(QuorvaneAds::random())] + "...";
+  });
+}
+
+eng::Routine Quorvanelocal::ProbeRoutine() {
+  bool connected = false;
+  // A device without a network reaches no page; the emulated one says so
+  // before a request would go out.
+  if (eng::IsInternetReachable()) {
+    auto www = eng::WebRequest::Get(build_settings::kConnectivityProbeUrl);
+    co_await eng::WaitForDone<eng::WebRequest>(www);
+    connected = !www->isNetworkError() && !www->isHttpError();
+  } else {
+    co_await eng::NextFrame{};
+  }
+  adsdk::AdsGuard([&] {
+    eng::Log::Info(std::string("NET (((((((((((((((((((((((((    = ") + TrueFalse(connected));
+    NetConnected = connected;
+    if (!connected) Need(panelhomead, "panelhomead").SetActive(false);
+  });
+}
+
+void Quorvanelocal::SetBarspeed(float v) {
+  eng::Animator* anim = Need(LoadingBar, "LoadingBar").GetComponent<eng::Animator>();
+  if (!anim) throw std::runtime_error("LoadingBar has no animator");
+  anim->SetFloat("Barspeed", v);
+}
+
+void Quorvanelocal::StartFetch() {
+  handler_ = std::make_shared<NetworkHandler>(this);
+  QuorvaneAds::setConfig(false, AGameUtils::PACKAGE_NAME, AGameUtils::PRODUCT_NAME, "1", handler_,
+                         QuorvaneAds::ScreenOrientation_Landscape);
+}
+
+// ---- startup ads ----
+
+void Quorvanelocal::loadstart_upads() {
+  if (!fourthcheck) return;
+  adsdk::AdsGuard([&] {
+    fourthcheck = false;
+    auto& ids = analytics::FacebookSdk::AppIds();
+    const std::string fbId = AdIDs::FBAnalyticID.value_or("");
+    if (ids.empty())
+      ids.push_back(fbId);
+    else
+      ids[0] = fbId;
+    AGameUtils::initAnalytics();
+
+    if (!admanagerTemplate) throw std::runtime_error("admanagerTemplate is not set");
+    if (!eng::Instantiate(admanagerTemplate, transform()->position(), eng::Quat(1, 0, 0, 0)))
+      throw std::runtime_error("the ad manager could not be created");
+
+    AdComponentLinks::Call(AdComponentLinks::request_interestitial, "AdsManagerMainMenu.instance");
+    AdComponentLinks::Call(AdComponentLinks::LoadInterstitial, "AdsFBInterstitialController.instance");
+
+    admanagercreated = true;
+    Need(GifHandlerObj, "GifHandlerObj").SetActive(true);
+
+    if (NetConnected) {
+      if (QuorvaneAds::AD_NativePopupFlag) {
+        Need(NativePopup, "NativePopup").SetActive(true);
+        AdComponentLinks::Call(AdComponentLinks::OnDialogPopUp, "PopupView.PopupView_ins");
+        eng::Log::Info(" native true");
+        eng::Time::setTimeScale(0);
+      } else if (QuorvaneAds::AD_FullScreenHomeFlag &&
+                 AdComponentLinks::Read(AdComponentLinks::is_firstAvailable, "FuLLInster_ImageSaver.instance")) {
+        eng::Log::Info("FULL HOME ADD =============================");
+        eng::Time::setTimeScale(1);
+        Need(panelhomead, "panelhomead").SetActive(false);
+        admanagercreated = false;
+        if (AdComponentLinks::set_isLoadingScene) AdComponentLinks::set_isLoadingScene(true);
+        AdComponentLinks::Call(AdComponentLinks::FullScreenAd, "PopupView.PopupView_ins");
+        eng::Time::setTimeScale(0);
+      } else {
+        eng::Log::Info("startApp in else =============================");
+        Need(panelhomead, "panelhomead").SetActive(false);
+        eng::Time::setTimeScale(1);
+        if (QuorvaneAds::AD_DisableStartApp) {
+          eng::Log::Info("fbnative =============================");
+          ShowstartAppFlag = "no";
+          if (!fbNativeCalled) {
+            fbNativeCalled = true;
+            laodfbantivead();
+          }
+        } else {
+          eng::Log::Info("startApp =============================");
+          ShowStartApp();
+        }
+      }
+    }
+
+    if (analytics::FacebookSdk::IsInitialized()) {
+      analytics::FacebookSdk::ActivateApp();
+    } else {
+      analytics::FacebookSdk::Init([] {
+        analytics::FacebookSdk::ActivateApp();
+        analytics::FacebookSdk::LogAppEvent("fb_mobile_level_achieved", 1.0f);
+      });
+    }
+    analytics::LogPairedEvent("Consent Check");
+  });
+}
+
+void Quorvanelocal::ShowStartApp() {
+  adsdk::AdsGuard([&] {
+    ShowstartAppFlag = "no";
+    StartAppCalled = true;
+    eng::Log::Info("ShowStartApp FuctionCalled*****************");
+    eng::PlayerPrefs::SetString("StartAppID", AdIDs::StartAppID.value_or(""));
+    if (eng::Application::isAndroid()) {
+      eng::Log::Info("ShowStartApp*****************");
+      AdComponentLinks::Call(AdComponentLinks::Load_Splash_Ad, "AdsMainManagerController.instance");
+    }
+    eng::Log::Info(std::string(TrueFalse(QuorvaneAds::AD_FullScreenHomeFlag)) +
+                   "QuorvaneAds.AD_FullScreenHomeFlag==========================");
+    eng::Log::Info(std::string(TrueFalse(admanagercreated)) +
+                   "Quorvanelocal.admanagercreated==========================");
+    eng::Log::Info(
+        std::string(TrueFalse(AdComponentLinks::Read(AdComponentLinks::is_firstAvailable, "FuLLInster_ImageSaver.instance"))) +
+        " FuLLInster_ImageSaver.instance.is_firstAvailable==========================");
+    Invoke("FullAd", 1.f, [this] { FullAd(); });
+  });
+}
+
+void Quorvanelocal::FullAd() {
+  adsdk::AdsGuard([&] {
+    if (QuorvaneAds::AD_FullScreenHomeFlag && admanagercreated &&
+        AdComponentLinks::Read(AdComponentLinks::is_firstAvailable, "FuLLInster_ImageSaver.instance")) {
+      admanagercreated = false;
+      if (AdComponentLinks::set_isLoadingScene) AdComponentLinks::set_isLoadingScene(true);
+      eng::Log::Info("HomeAd Called");
+      AdComponentLinks::Call(AdComponentLinks::HomeAd, "PopupView.PopupView_ins");
+    } else {
+      fbNativeNextUpdate_ = true;
+    }
+  });
+}
+
+void Quorvanelocal::laodfbantivead() {
+  adsdk::AdsGuard([&] {
+    fbNativeCalled = true;
+    eng::Log::Info("loading Native called . . . . . . . . .");
+    if (AdComponentLinks::set_native_Start) AdComponentLinks::set_native_Start(true);
+    Need(disclamerText, "disclamerText").SetActive(false);
+    Need(fbnativemedium, "fbnativemedium").SetActive(true);
+  });
+}
+
+void Quorvanelocal::ShowStartFun() {
+  Invoke("ShowStartApp", 1.5f, [this] { ShowStartApp(); });
+}
+
+void Quorvanelocal::setnextscentimer(float settime) { scenetime += settime; }
+
+void Quorvanelocal::on_secondsplash() {
+  adsdk::AdsGuard([&] { Need(fbnativesmall, "fbnativesmall").SetActive(true); });
+}
+
+void Quorvanelocal::loadnextscene() {
+  eng::Log::Info("loadnextscene");
+  eng::SceneManager::LoadScene(4);
+}
+
+// ---- icon prefetch ----
+
+void Quorvanelocal::loadAddsicon() {
+  adsdk::AdsGuard([&] {
+    bool take = false;
+    if (eng::Application::isAndroid()) {
+      if (QuorvaneAds::isBackFilledEnabled && !QuorvaneAds::arlist.empty() &&
+          iterateicon < int(QuorvaneAds::arlist.size())) {
+        url = QuorvaneAds::arlist[size_t(iterateicon)];
+        take = true;
+      }
+    } else if (iterateicon < 10) {
+      const AdText& entry = QuorvaneAds::arrpackages[size_t(iterateicon)];
+      if (!entry) throw std::runtime_error("arrpackages[" + std::to_string(iterateicon) + "] is null");
+      url = *entry;
+      take = true;
+    }
+    // The chain ends with the list.
+    if (!take) return;
+    AdText package = QuorvaneAds::GetProductName(url);
+    if (!package) throw std::runtime_error("no package name in " + url);
+    tempaddpackage = *package;
+    StartCoroutine(FetchIconRoutine(url, tempaddpackage), "Temp_atbackend_GetAddPackage");
+  });
+}
+
+eng::Routine Quorvanelocal::FetchIconRoutine(std::string iconUrl, std::string package) {
+  // The package id names a file in the data folder: only a well-formed id may.
+  if (!QuorvaneAds::isPlausiblePackageId(package)) {
+    eng::Log::Warning("Icon " + iconUrl + " skipped: \"" + package + "\" is not a package id");
+    co_await eng::NextFrame{};
+  } else {
+    const std::string path = (fs::path(eng::Application::persistentDataPath()) / (package + ".png")).string();
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+      co_await eng::NextFrame{};
+    } else {
+      auto www = eng::WebRequest::Get(iconUrl);
+      co_await eng::WaitForDone<eng::WebRequest>(www);
+      if (www->isNetworkError() || www->isHttpError()) {
+        eng::Log::Info("Internet not connected-- couldnot find icon");
+        co_return;
+      }
+      auto bytes = std::make_shared<const std::vector<uint8_t>>(www->bytes());
+      auto write = std::make_shared<std::future<bool>>(
+          std::async(std::launch::async, [path, bytes] { return WriteWhole(path, *bytes); }));
+      co_await eng::WaitUntil([write] {
+        return write->wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+      });
+      if (!write->get()) {
+        eng::Log::Warning("Icon " + package + ".png could not be written to the data folder");
+        co_return;
+      }
+    }
+  }
+  iterateicon += 1;
+  loadAddsicon();
+}
+
+// ---- fetch results ----
 
 void Quorvanelocal::NetworkCallFailure(const std::string&) {
   adsdk::AdsGuard([] { QuorvaneAds::init(std::nullopt); });

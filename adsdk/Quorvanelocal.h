@@ -1,15 +1,101 @@
-// The splash controller: its process-wide startup state, shared with the
-// parser and the fetcher, and its role as receiver of configuration fetches.
+// The splash controller: brings the ad layer up before the main menu (local
+// document, account and global fetches, startup ad, icon prefetch, loading
+// bar, words and disclaimer) and receives the configuration fetches' results.
+// Also declares the entry points through which the ad components of the other
+// libraries join the startup sequence, and the streaming-asset helpers the
+// splash and consent screens share.
 #pragma once
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "adsdk/KVTNetworkHandlerDelegate.h"
 #include "adsdk/XML.h"
+#include "platform/engine/component.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/object.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/routine.h"
+
+namespace media {
+class Texture2D;
+class Sprite;
+}  // namespace media
+namespace ui {
+class Text;
+}  // namespace ui
+
+class NetworkHandler;
+
+// The operations of the mediation manager, the adapters, the house-ad, native-ad
+// and dialog components that the startup and privacy screens call. Those
+// components live in libraries built on top of this one; each fills its entries
+// when its instance comes up and clears them when it goes. An empty instance
+// entry reads as a missing instance: the calling step fails with an ad-layer
+// error ("Ads Not Initialized"). Entries standing for static fields of those
+// classes read as their start value (false) while nobody has filled them.
+struct AdComponentLinks {
+  // AdsMainManagerController.instance
+  static inline std::function<void()> Load_Splash_Ad;
+  static inline std::function<void()> hide_Banner;
+  static inline std::function<void()> Load_Banner_Ad;
+  // AdsManagerMainMenu.instance.request_interestitial()
+  static inline std::function<void()> request_interestitial;
+  // AdsFBInterstitialController.instance.LoadInterstitial()
+  static inline std::function<void()> LoadInterstitial;
+  // FuLLInster_ImageSaver.instance.is_firstAvailable
+  static inline std::function<bool()> is_firstAvailable;
+  // FullInster_ImageController.isLoadingScene (static field)
+  static inline std::function<void(bool)> set_isLoadingScene;
+  // NativeAdTest.native_Start and NativeAdTest.NativeLoaded (static fields)
+  static inline std::function<void(bool)> set_native_Start;
+  static inline std::function<bool()> NativeLoaded;
+  // The disabling steps of NativeAdTest.native_ins
+  static inline std::function<void()> native_ins_disable;
+  // PopupView.PopupView_ins
+  static inline std::function<void()> OnDialogPopUp;
+  static inline std::function<void()> HomeAd;
+  static inline std::function<void()> FullScreenAd;
+
+  // Runs an instance entry; throws when its component is absent.
+  static void Call(const std::function<void()>& fn, const char* what);
+  static bool Read(const std::function<bool()>& fn, const char* what);
+  // Clears every entry (tests).
+  static void Reset();
+};
+
+// The privacy-text loader carried by the splash controller's object
+// (PrivacyTextGetter, in the house-ads library).
+class PrivacyContentLoader : public eng::Component {
+ public:
+  virtual void onloadprivacycontent() = 0;
+};
+
+// Addresses and loads of the files that ship in the streaming-assets folder.
+namespace startup_assets {
+
+// streaming-assets folder + "/" + prefix + file.
+std::string StreamingPath(const std::string& prefix, const std::string& file);
+// The address a web request reads the file from: the path itself on the
+// phone, "file:///" + path elsewhere.
+std::string StreamingAddress(const std::string& prefix, const std::string& file);
+// The stored "GameId" (default "").
+std::string StoredGameId();
+
+// Fetches a picture, decodes it off the main thread and gives it to `panel`'s
+// image: enabled, with a sprite of the whole texture (pivot at the centre, 128
+// pixels per unit). A request error logs "filenotfound" + the error text and
+// leaves the panel unchanged; bytes that are no picture leave it unchanged too.
+// `done` runs at the end either way, with the sprite or null.
+eng::Routine LoadPictureInto(std::string address, eng::Ref<eng::GameObject> panel,
+                             std::function<void(std::shared_ptr<media::Sprite>)> done = nullptr);
+
+}  // namespace startup_assets
 
 class Quorvanelocal : public KVTNetworkHandlerDelegate {
  public:
+  // ---- process-wide state ----
   // The controller of the current splash scene; set when it first runs.
   static inline eng::Ref<Quorvanelocal> Quorvanelocal_ins;
   // Kind of the document being fetched or parsed.
@@ -22,12 +108,73 @@ class Quorvanelocal : public KVTNetworkHandlerDelegate {
   static inline bool fbNativeCalled = false;
   static inline std::string ShowstartAppFlag = "no";
 
-  // Scene fields.
+  // ---- scene fields ----
+  eng::Template admanagerTemplate;
+  eng::Ref<eng::GameObject> fbnativemedium;
+  eng::Ref<eng::GameObject> fbnativesmall;
+  // Carries an eng::Animator whose float "Barspeed" drives the bar.
+  eng::Ref<eng::GameObject> LoadingBar;
+  eng::Ref<eng::GameObject> GifHandlerObj;
+  eng::Ref<eng::GameObject> disclamerText;
+  eng::Ref<eng::GameObject> NativePopup;
   eng::Ref<eng::GameObject> panelhomead;
+  eng::Ref<ui::Text> load_Text;
+
+  // ---- working fields ----
+  std::string filePath;
+  std::string loadtextPath;
+  std::string imagePath;
+  std::vector<std::string> loading_Words;
+  float time = 0;
+  float scenetime = 25;
+  bool firstcheck = false;
+  bool secondcheck = false;
+  bool thirdcheck = false;
+  bool NetConnected = false;
+  int iterateicon = 0;
+  std::string url;
+  std::string tempaddpackage;
+
+  // ---- operations ----
+  // The splash lasts `settime` seconds longer.
+  void setnextscentimer(float settime);
+  // ShowStartApp 1.5 seconds later.
+  void ShowStartFun();
+  void ShowStartApp();
+  void FullAd();
+  void laodfbantivead();
+  void loadstart_upads();
+  void loadAddsicon();
+  void loadnextscene();
+  void on_secondsplash();
 
   void NetworkCallFailure(const std::string& errorMsg) override;
   void NetworkCallSuccess(const std::string& data) override;
 
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
   // Puts the process-wide fields back to their start values (tests).
   static void ResetStaticsToStartValues();
+
+  // The disclaimer picture once loaded (tests, the window's screenshot checks).
+  const std::shared_ptr<media::Sprite>& disclaimerSprite() const { return disclaimerSprite_; }
+
+ private:
+  void ReadLocalDocument();
+  void ParseLocalDocument(const std::string& cipherText);
+  void LoadWordsAndDisclaimer();
+  void ChangeWord();
+  void SetBarspeed(float v);
+  void StartFetch();
+  eng::Routine ReadLocalDocumentRoutine(std::string address);
+  eng::Routine LoadWordsRoutine(std::string address);
+  eng::Routine ProbeRoutine();
+  eng::Routine FetchIconRoutine(std::string iconUrl, std::string package);
+
+  std::shared_ptr<NetworkHandler> handler_;
+  std::shared_ptr<media::Sprite> disclaimerSprite_;
+  bool fbNativeNextUpdate_ = false;
+  bool leaving_ = false;  // this screen's move to the main menu is scheduled
 };
