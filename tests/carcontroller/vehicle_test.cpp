@@ -140,6 +140,37 @@ TEST_F(CarTest, TimeScaleZeroFreezesAMovingVehicleAndOneResumesIt) {
   EXPECT_GT(root->transform()->position().z, at.z + 1.f);
 }
 
+TEST_F(CarTest, TopSpeedNarrowSteeringAtSpeedAndHandbrake) {
+  Ground();
+  GameObject* root = GameObject::Create("Player");
+  Vehicle* v = car::BuildVehicle(root, VehicleTuning::Car(), false);
+  const VehicleTuning& t = v->tuning;
+  engine->RunSeconds(1);
+  Input::SetKey(Key::W, true);
+  engine->RunSeconds(25);
+  EXPECT_NEAR(v->speedKmh(), t.topSpeedKmh, 2.f);
+  // At speed a full turn asks for the narrow angle only.
+  Input::SetKey(Key::D, true);
+  engine->RunSeconds(0.5);
+  EXPECT_LE(v->steerAngle(), t.highSpeedSteerAngle + 0.5f);
+  EXPECT_GT(v->steerAngle(), 0.f);
+  Input::SetKey(Key::D, false);
+  Input::SetKey(Key::W, false);
+  engine->RunSeconds(0.5);
+  EXPECT_NEAR(v->steerAngle(), 0.f, 1e-3f);  // back to the centre when released
+  // The handbrake slows it far more than coasting and brings it to rest.
+  float before = v->speedKmh();
+  Input::SetKey(Key::Space, true);
+  engine->RunSeconds(1);
+  float handbraked = before - v->speedKmh();
+  EXPECT_GT(handbraked, 15.f);
+  engine->RunSeconds(6);
+  EXPECT_NEAR(v->speedKmh(), 0.f, 0.3f);
+  Input::SetKey(Key::Space, false);
+  Vec3 e = root->transform()->eulerAngles();
+  EXPECT_TRUE(std::min(e.z, 360 - e.z) < 3.f) << "rolled " << e.z;
+}
+
 TEST_F(CarTest, SameInputsGiveTheSamePath) {
   auto run = [&]() {
     engine.reset();
