@@ -249,7 +249,7 @@ void BuildUi() {
   const char* names[3] = {"RadialFill", "HorizontalFill", "VerticalFill"};
   ui::FillMethod methods[3] = {ui::FillMethod::Radial360, ui::FillMethod::Horizontal, ui::FillMethod::Vertical};
   for (int i = 0; i < 3; ++i) {
-    GameObject* f = Element(names[i], panel, {0, 1}, {80, 80}, {60.f + 100.f * float(i), -260});
+    GameObject* f = Element(names[i], panel, {0, 1}, {80, 80}, {25.f + 100.f * float(i), -260});
     auto* img = AddImage(f, Color(1.f, 0.6f, 0.1f, 1));
     img->type = ui::ImageType::Filled;
     img->fillMethod = methods[i];
