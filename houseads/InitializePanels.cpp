@@ -1,0 +1,21 @@
+// "PrivacyPanel.jpg" into the privacy panel (then shown) and
+// "WithDrawpanel.jpg" into the withdraw panel (left hidden).
+#include "houseads/InitializePanels.h"
+
+#include "adsdk/Quorvanelocal.h"
+#include "platform/engine/log.h"
+
+void InitializePanels::Awake() {
+  const std::string prefix = startup_assets::StoredGameId();
+  imagePath1 = startup_assets::StreamingAddress(prefix, "PrivacyPanel.jpg");
+  imagePath2 = startup_assets::StreamingAddress(prefix, "WithDrawpanel.jpg");
+  eng::Log::Info(imagePath1);
+  eng::Log::Info(imagePath2);
+  eng::Ref<eng::GameObject> privacy = PrivacyPanel;
+  StartCoroutine(startup_assets::LoadPictureInto(imagePath1, privacy,
+                                                 [privacy](auto) {
+                                                   if (eng::GameObject* p = privacy.get()) p->SetActive(true);
+                                                 }),
+                 "LoadPrivacyPanel");
+  StartCoroutine(startup_assets::LoadPictureInto(imagePath2, WithdrawPanel), "LoadWithdrawPanel");
+}
