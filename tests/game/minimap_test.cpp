@@ -2,6 +2,7 @@
 #include "controls/MiniMapBehavior.h"
 #include "controls/MiniMapItem.h"
 #include "game_fixture.h"
+#include "platform/engine/engine.h"
 
 using namespace eng;
 
@@ -17,6 +18,7 @@ TEST_F(GameTest, MiniMapFollowsThePlayerAndRemovesMarkers) {
   ASSERT_NE(view, nullptr);
 
   auto make = [](const std::string& n, bool player, bool withTemplate) {
+    BuildScope scope;  // fields are set before the item wakes, as in a template
     GameObject* g = GameObject::Create(n);
     g->transform()->setPosition({3, 0, 4});
     auto* item = g->AddComponent<MiniMapItem>();
@@ -59,10 +61,15 @@ TEST_F(GameTest, MiniMapFollowsThePlayerAndRemovesMarkers) {
 
   // No template, no target: the item's own object is the marker and stays put;
   // disabling the item removes it.
-  GameObject* post = GameObject::Create("Post");
-  post->transform()->setPosition({1, 2, 3});
-  auto* item = post->AddComponent<MiniMapItem>();
-  item->FollowPosition = true;
+  GameObject* post;
+  MiniMapItem* item;
+  {
+    BuildScope scope;
+    post = GameObject::Create("Post");
+    post->transform()->setPosition({1, 2, 3});
+    item = post->AddComponent<MiniMapItem>();
+    item->FollowPosition = true;
+  }
   Steps(2);
   EXPECT_EQ(item->RepresentativeInst.get(), post);
   EXPECT_NEAR(post->transform()->position().z, 3, 1e-4);
