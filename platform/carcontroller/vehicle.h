@@ -92,7 +92,6 @@ class Vehicle : public eng::Component {
   std::unique_ptr<Action> action_;
   void* chassis_ = nullptr;  // the Bullet body rv_ was built on
   bool actionAdded_ = false;
-  bool registered_ = false;
 
   DriveInput input_;
   Gear gear_ = Gear::Drive;

@@ -145,7 +145,6 @@ class PhysicsWorld : public System {
   bool aabbsStale_ = false;
   bool settingsDirty_ = false;
   uint64_t steps_ = 0;
-  uint64_t settingsSerial_ = 0;
 
   std::set<TriggerPair> overlapping_;
   std::vector<PendingEnter> pending_;
