@@ -11,6 +11,7 @@
 #include "controls/SettingsPanel.h"
 #include "controls/SoundsManager.h"
 #include "game/GameKeys.h"
+#include "game/LevelData.h"
 #include "menu/LevelSelectCarousel.h"
 #include "menu/LoadingProgress.h"
 #include "menu/MainMenuHandler.h"
@@ -20,6 +21,7 @@
 #include "menu/PlayerCarsSpecUI.h"
 #include "menu/ShowcaseTurntable.h"
 #include "platform/audio/audio.h"
+#include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 #include "platform/engine/scene.h"
@@ -96,6 +98,16 @@ class MenuNavigator : public eng::Component {
     if (!AnyOpen() && garage) garage->SetActive(true);
   }
 };
+
+// Level names for the cards, read once per run from the level data.
+const std::vector<std::string>& LevelNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (const auto& l : game::LoadLevels(eng::Application::assetsPath() + "/levels")) out.push_back(l.name);
+    return out;
+  }();
+  return names;
+}
 
 void Click(const eng::Ref<MainMenuHandler>& h) {
   if (h) h->ButtonClip();
@@ -254,7 +266,7 @@ void BuildLockGlyph(GameObject* lock) {
   w::AddImage(hole, Color(0.12f, 0.13f, 0.17f, 1), false);
   GameObject* body = w::Element("Body", icon, {0.5f, 0}, {60, 42}, {0, 21});
   w::AddImage(body, pal::kAccent, false);
-  w::Label("Text", lock, {0.5f, 0}, {160, 30}, {0, 36}, "LOCKED", 20, ui::TextAnchor::MiddleCenter, pal::kDimText,
+  w::Label("Text", lock, {0.5f, 0}, {160, 30}, {0, 74}, "LOCKED", 20, ui::TextAnchor::MiddleCenter, pal::kDimText,
            ui::FontStyle::Bold);
 }
 
@@ -283,10 +295,14 @@ GameObject* BuildLevelSelect(GameObject* canvas, const eng::Ref<MainMenuHandler>
       GameObject* bg = b->gameObject();
       w::Label("Caption", bg, {0.5f, 1}, {160, 30}, {0, -30}, "LEVEL", 20, ui::TextAnchor::MiddleCenter,
                pal::kText, ui::FontStyle::Bold);
-      w::Label("Number", bg, {0.5f, 0.5f}, {160, 90}, {0, 0}, std::to_string(level + 1), 72,
+      w::Label("Number", bg, {0.5f, 0.5f}, {160, 90}, {0, 6}, std::to_string(level + 1), 72,
                ui::TextAnchor::MiddleCenter, pal::kText, ui::FontStyle::Bold);
+      const auto& names = LevelNames();
+      if (level < int(names.size()))
+        w::Label("Name", bg, {0.5f, 0}, {160, 44}, {0, 34}, names[size_t(level)], 17, ui::TextAnchor::MiddleCenter,
+                 pal::kText);
       GameObject* lock = w::Fill("Lock", bg);
-      w::AddImage(lock, Color(0.05f, 0.06f, 0.09f, 0.82f));  // takes the pointer: a locked card cannot be pressed
+      w::AddImage(lock, Color(0.05f, 0.06f, 0.09f, 0.88f));  // takes the pointer: a locked card cannot be pressed
       BuildLockGlyph(lock);
       car->locks.emplace_back(lock);
       car->levelButtons.emplace_back(b);

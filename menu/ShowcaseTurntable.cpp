@@ -9,7 +9,7 @@
 #include "platform/engine/time.h"
 
 float ShowcaseTurntable::DistanceFor(eng::Vec3 size) const {
-  return std::max(minDistance, std::max(size.z, size.y * 2.2f) * 1.45f);
+  return std::max(minDistance, std::max(size.z, size.y * 2.2f) * 1.75f);
 }
 
 void ShowcaseTurntable::Update() {
@@ -28,7 +28,7 @@ void ShowcaseTurntable::Update() {
     if (h->carIndex >= 0 && h->carIndex < int(cars.size())) size = cars[size_t(h->carIndex)].entry.size;
     float want = DistanceFor(size);
     if (distance_ <= 0) distance_ = want;
-    distance_ = eng::math::MoveTowards(distance_, want, std::max(0.5f, std::abs(want - distance_) * 4.f) * dt);
+    distance_ = eng::math::MoveTowards(distance_, want, std::max(0.5f, std::abs(want - distance_) * 6.f) * dt);
     eng::Vec3 target = lookAt + eng::Vec3(0, size.y * 0.35f, 0);
     eng::Vec3 dir = glm::normalize(viewDirection);
     eng::Vec3 right = glm::normalize(glm::cross(eng::math::Up(), -dir));
