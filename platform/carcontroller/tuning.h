@@ -50,6 +50,10 @@ struct VehicleTuning {
   float steerSpeed = 160.f;            // towards the asked angle
   float steerReturnSpeed = 220.f;      // back to the centre when released
 
+  // The player's pedal (keys and buttons are all or nothing) rises at this
+  // rate per second, so a tap creeps; letting go is immediate.
+  float pedalRise = 2.5f;
+
   // Below this speed with no pedal the vehicle is held still (km/h).
   float holdSpeedKmh = 2.5f;
 

@@ -10,6 +10,7 @@
 #include "platform/carcontroller/scene_manager.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/log.h"
+#include "platform/engine/time.h"
 #include "platform/physics/bt_convert.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -210,10 +211,18 @@ void Vehicle::Stop() {
 void Vehicle::Update() {
   if (!rv_) EnsureVehicle();
   if (externalInput) return;
-  if (canControl)
-    input_ = DriverInput::Read();
-  else
+  if (!canControl) {
     input_ = {};
+    return;
+  }
+  DriveInput in = DriverInput::Read();
+  // Pressing in the same direction eases in; releasing or reversing is at once.
+  const float prev = input_.vertical;
+  if (in.vertical * prev > 0 && std::fabs(in.vertical) > std::fabs(prev))
+    in.vertical = eng::math::MoveTowards(prev, in.vertical, tuning.pedalRise * eng::Time::deltaTime());
+  else if (in.vertical != 0 && in.vertical * prev <= 0)
+    in.vertical = std::copysign(std::min(std::fabs(in.vertical), tuning.pedalRise * eng::Time::deltaTime()), in.vertical);
+  input_ = in;
 }
 
 void Vehicle::Step(float dt) {

@@ -46,6 +46,17 @@ TEST_P(VehicleFamilyTest, DrivesBrakesRestsReversesAndTurnsTightly) {
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(v->WheelGrounded(i)) << i;
   EXPECT_NEAR(root->transform()->position().y, 0, 0.02f);
 
+  // A short tap creeps a little and stops dead.
+  Vec3 before = root->transform()->position();
+  Input::SetKey(Key::Up, true);
+  engine->RunFrames(12);
+  Input::SetKey(Key::Up, false);
+  engine->RunSeconds(2);
+  float crept = root->transform()->position().z - before.z;
+  EXPECT_GT(crept, 0.01f);
+  EXPECT_LT(crept, 0.5f);
+  EXPECT_NEAR(v->speedKmh(), 0, 0.1f);
+
   // The arrow keys drive the player's vehicle.
   Vec3 start = root->transform()->position();
   Input::SetKey(Key::Up, true);
