@@ -14,6 +14,27 @@ namespace {
 void Walk(Layout& out, eng::GameObject* go, Canvas* canvas, const glm::mat3& parentToScreen, const Rect& parentRect,
           GroupState group, int depth, bool isRoot) {
   if (!go->activeSelf() || go->destroyPending()) return;
+  // One pass over the components finds everything the layout needs.
+  RectTransform* rt = nullptr;
+  Graphic* graphic = nullptr;
+  AspectRatioFitter* fit = nullptr;
+  Slider* slider = nullptr;
+  Canvas* ownCanvas = nullptr;
+  for (auto& c : go->components()) {
+    eng::Component* p = c.get();
+    if (!rt) rt = dynamic_cast<RectTransform*>(p);
+    if (!graphic)
+      if (auto* g = dynamic_cast<Graphic*>(p); g && g->enabled()) graphic = g;
+    if (!fit) fit = dynamic_cast<AspectRatioFitter*>(p);
+    if (!slider) slider = dynamic_cast<Slider*>(p);
+    if (!ownCanvas) ownCanvas = dynamic_cast<Canvas*>(p);
+    if (auto* g = dynamic_cast<CanvasGroup*>(p); g && g->enabled()) {
+      if (g->ignoreParentGroups) group = GroupState{};
+      group.alpha *= std::clamp(g->alpha, 0.f, 1.f);
+      group.interactable = group.interactable && g->interactable;
+      group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
+    }
+  }
   glm::mat3 toScreen;
   Rect rect;
   if (isRoot && canvas->isRootCanvas()) {
@@ -26,33 +47,24 @@ void Walk(Layout& out, eng::GameObject* go, Canvas* canvas, const glm::mat3& par
     toScreen = parentToScreen;
   } else {
     // Nested canvases that sort themselves are drawn in their own turn.
-    if (auto* c = go->GetComponent<Canvas>(); c && c->overrideSorting && c->enabled()) return;
-    if (auto* fit = go->GetComponent<AspectRatioFitter>(); fit && fit->enabled()) fit->Apply(parentRect);
+    if (ownCanvas && ownCanvas->overrideSorting && ownCanvas->enabled()) return;
+    if (fit && fit->enabled()) fit->Apply(parentRect);
     glm::mat3 local;
-    detail::Place(detail::ParamsOf(go), parentRect, go->transform(), local, rect);
+    detail::RectParams params;
+    if (rt) params = {rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta};
+    detail::Place(params, parentRect, go->transform(), local, rect);
     toScreen = parentToScreen * local;
   }
-  for (auto* g : go->GetComponents<CanvasGroup>()) {
-    if (!g->enabled()) continue;
-    if (g->ignoreParentGroups) group = GroupState{};
-    group.alpha *= std::clamp(g->alpha, 0.f, 1.f);
-    group.interactable = group.interactable && g->interactable;
-    group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
-  }
   LaidOutElement e;
-  e.rt = go->GetComponent<RectTransform>();
+  e.rt = rt;
+  e.graphic = graphic;
   e.canvas = canvas;
   e.toScreen = toScreen;
   e.rect = rect;
   e.group = group;
   e.depth = depth;
-  for (auto& c : go->components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) {
-      e.graphic = g;
-      break;
-    }
   out.elements.push_back(e);
-  if (auto* s = go->GetComponent<Slider>()) s->UpdateVisuals();
+  if (slider) slider->UpdateVisuals();
   for (eng::Transform* child : go->transform()->children())
     Walk(out, child->gameObject(), canvas, toScreen, rect, group, depth + 1, false);
 }
