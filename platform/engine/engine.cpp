@@ -2,6 +2,7 @@
 #include "platform/engine/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "platform/engine/engine_impl.h"
@@ -12,24 +13,29 @@
 namespace eng {
 
 namespace {
-Engine* g_current = nullptr;
+// Read by worker threads that post results back to the main thread.
+std::atomic<Engine*> g_current{nullptr};
 }
 
-Engine::Impl* CurrentImpl() { return g_current ? &g_current->impl() : nullptr; }
-Engine* Engine::current() { return g_current; }
+Engine::Impl* CurrentImpl() {
+  Engine* e = g_current.load(std::memory_order_acquire);
+  return e ? &e->impl() : nullptr;
+}
+Engine* Engine::current() { return g_current.load(std::memory_order_acquire); }
 
 Engine::Engine(EngineOptions opts) : opts_(opts), impl_(std::make_unique<Impl>()) {
   impl_->self = this;
   impl_->wallStart = impl_->lastWall = std::chrono::steady_clock::now();
-  if (g_current) Log::Warning("Engine: a second engine replaces the current one");
-  g_current = this;
+  if (g_current.load()) Log::Warning("Engine: a second engine replaces the current one");
+  g_current.store(this, std::memory_order_release);
 }
 
 Engine::~Engine() {
   UnloadEverything();
   for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) RemoveSystem(it->get());
   owned_.clear();
-  if (g_current == this) g_current = nullptr;
+  Engine* self = this;
+  g_current.compare_exchange_strong(self, nullptr);
 }
 
 void Engine::AddSystem(System* s) {
