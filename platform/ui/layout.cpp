@@ -2,6 +2,7 @@
 #include "platform/ui/layout.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/ui/layout_detail.h"
 #include "platform/ui/screen.h"
@@ -11,29 +12,67 @@ namespace ui {
 
 namespace {
 
+// What each object carries for the layout, found once by type and reused
+// while its component list (by object ids) stays the same: type lookups are
+// most of the cost of a pass otherwise.
+struct Parts {
+  std::vector<uint64_t> ids;
+  RectTransform* rt = nullptr;
+  std::vector<Graphic*> graphics;
+  std::vector<CanvasGroup*> groups;
+  AspectRatioFitter* fit = nullptr;
+  Slider* slider = nullptr;
+  Canvas* canvas = nullptr;
+  uint64_t seen = 0;
+};
+std::unordered_map<uint64_t, Parts>& PartsCache() {
+  static std::unordered_map<uint64_t, Parts> m;
+  return m;
+}
+uint64_t g_pass = 0;
+
+const Parts& PartsOf(const eng::GameObject* go) {
+  Parts& p = PartsCache()[go->id()];
+  p.seen = g_pass;
+  const auto& comps = go->components();
+  bool same = p.ids.size() == comps.size();
+  for (size_t i = 0; same && i < comps.size(); ++i) same = p.ids[i] == comps[i]->id();
+  if (same) return p;
+  p = Parts{};
+  p.seen = g_pass;
+  for (auto& c : comps) {
+    eng::Component* x = c.get();
+    p.ids.push_back(x->id());
+    if (auto* r = dynamic_cast<RectTransform*>(x); r && !p.rt) p.rt = r;
+    if (auto* g = dynamic_cast<Graphic*>(x)) p.graphics.push_back(g);
+    if (auto* g = dynamic_cast<CanvasGroup*>(x)) p.groups.push_back(g);
+    if (auto* f = dynamic_cast<AspectRatioFitter*>(x); f && !p.fit) p.fit = f;
+    if (auto* s = dynamic_cast<Slider*>(x); s && !p.slider) p.slider = s;
+    if (auto* cv = dynamic_cast<Canvas*>(x); cv && !p.canvas) p.canvas = cv;
+  }
+  return p;
+}
+
 void Walk(Layout& out, eng::GameObject* go, Canvas* canvas, const glm::mat3& parentToScreen, const Rect& parentRect,
           GroupState group, int depth, bool isRoot) {
   if (!go->activeSelf() || go->destroyPending()) return;
-  // One pass over the components finds everything the layout needs.
-  RectTransform* rt = nullptr;
+  const Parts& parts = PartsOf(go);
+  RectTransform* rt = parts.rt;
   Graphic* graphic = nullptr;
-  AspectRatioFitter* fit = nullptr;
-  Slider* slider = nullptr;
-  Canvas* ownCanvas = nullptr;
-  for (auto& c : go->components()) {
-    eng::Component* p = c.get();
-    if (!rt) rt = dynamic_cast<RectTransform*>(p);
-    if (!graphic)
-      if (auto* g = dynamic_cast<Graphic*>(p); g && g->enabled()) graphic = g;
-    if (!fit) fit = dynamic_cast<AspectRatioFitter*>(p);
-    if (!slider) slider = dynamic_cast<Slider*>(p);
-    if (!ownCanvas) ownCanvas = dynamic_cast<Canvas*>(p);
-    if (auto* g = dynamic_cast<CanvasGroup*>(p); g && g->enabled()) {
-      if (g->ignoreParentGroups) group = GroupState{};
-      group.alpha *= std::clamp(g->alpha, 0.f, 1.f);
-      group.interactable = group.interactable && g->interactable;
-      group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
+  for (Graphic* g : parts.graphics)
+    if (g->enabled()) {
+      graphic = g;
+      break;
     }
+  AspectRatioFitter* fit = parts.fit;
+  Slider* slider = parts.slider;
+  Canvas* ownCanvas = parts.canvas;
+  for (CanvasGroup* g : parts.groups) {
+    if (!g->enabled()) continue;
+    if (g->ignoreParentGroups) group = GroupState{};
+    group.alpha *= std::clamp(g->alpha, 0.f, 1.f);
+    group.interactable = group.interactable && g->interactable;
+    group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
   }
   glm::mat3 toScreen;
   Rect rect;
@@ -75,6 +114,10 @@ void BuildLayout(Layout& out) { BuildLayout(out, Canvas::RootCanvases()); }
 
 void BuildLayout(Layout& out, const std::vector<Canvas*>& canvases) {
   out.elements.clear();
+  ++g_pass;
+  // Objects not met for a while are gone or hidden; forget them.
+  if (g_pass % 256 == 0)
+    std::erase_if(PartsCache(), [](const auto& kv) { return kv.second.seen + 256 < g_pass; });
   out.screenWidth = Screen::width();
   out.screenHeight = Screen::height();
   for (Canvas* c : canvases) {
