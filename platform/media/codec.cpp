@@ -48,7 +48,7 @@ bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string*
     return false;
   }
   if (img.width == 0 || img.height == 0 || img.width > unsigned(kMaxImageSide) ||
-      img.height > unsigned(kMaxImageSide)) {
+      img.height > unsigned(kMaxImageSide) || (long long)img.width * img.height > kMaxImagePixels) {
     SetErr(error, "PNG: unsupported size");
     png_image_free(&img);
     return false;
@@ -106,7 +106,8 @@ bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::string
     return false;
   }
   if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > unsigned(kMaxImageSide) ||
-      cinfo.image_height > unsigned(kMaxImageSide)) {
+      cinfo.image_height > unsigned(kMaxImageSide) ||
+      (long long)cinfo.image_width * cinfo.image_height > kMaxImagePixels) {
     SetErr(error, "JPEG: unsupported size");
     jpeg_destroy_decompress(&cinfo);
     delete rows;

@@ -17,8 +17,10 @@ struct DecodedImage {
 enum class ImageFormat { Unknown, Png, Jpeg };
 ImageFormat SniffFormat(const uint8_t* data, size_t size);
 
-// Pictures larger than this many pixels on a side are refused.
-constexpr int kMaxImageSide = 16384;
+// Pictures larger than this on a side, or with more pixels in all, are
+// refused before any pixel memory is taken.
+constexpr int kMaxImageSide = 8192;
+constexpr long long kMaxImagePixels = 4096LL * 4096LL;
 
 bool DecodeImage(const uint8_t* data, size_t size, DecodedImage& out, std::string* error = nullptr);
 bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string* error = nullptr);

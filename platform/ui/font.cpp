@@ -116,7 +116,8 @@ std::shared_ptr<media::Texture2D> Font::Render(const std::vector<std::string>& l
                                                float lineSpacing) const {
   auto* f = static_cast<TTF_Font*>(handle);
   int lh = std::max(1, int(float(lineHeight()) * lineSpacing + 0.5f));
-  int w = std::max(1, width), h = std::max(1, lh * int(lines.size()));
+  // Kept within what any GPU takes as a texture.
+  int w = std::clamp(width, 1, 8192), h = std::clamp(lh * int(lines.size()), 1, 8192);
   auto tex = std::make_shared<media::Texture2D>(w, h, eng::Color(1, 1, 1, 0));
   auto& px = tex->pixels();
   SDL_Color white{255, 255, 255, 255};

@@ -90,6 +90,9 @@ TEST(Decode, BadBytesGiveAnErrorAndLeaveTheTextureAlone) {
   auto corrupt = png;
   for (size_t i = 40; i < corrupt.size() - 12; ++i) corrupt[i] ^= 0x5a;
   cases.push_back({"png corrupted", corrupt});
+  // Valid pictures too large to take.
+  std::vector<uint8_t> tall(size_t(1) * 9000 * 4, 255);
+  cases.push_back({"png too tall", media::EncodePng(1, 9000, tall.data())});
   for (auto& [name, bytes] : cases) {
     media::Texture2D t(3, 3, eng::Color(0, 1, 0, 1));
     auto before = t.pixels();
