@@ -106,19 +106,16 @@ Settings* BuildSettingsScreen(GameObject* panel, bool isMainMenu, MainMenuHandle
   });
 
   w::Label("GraphicsLabel", card, {0, 1}, {220, 40}, {150, -335}, "Graphics", 24, ui::TextAnchor::MiddleLeft);
-  struct G {
-    const char* name;
-    const char* label;
-    void (Settings::*fn)();
-  } gfx[3] = {{"GraphicsLow", "LOW", &Settings::GraphicsLow},
-              {"GraphicsMedium", "MEDIUM", &Settings::GraphicsMedium},
-              {"GraphicsHigh", "HIGH", &Settings::GraphicsHigh}};
+  const char* gfxNames[3] = {"GraphicsLow", "GraphicsMedium", "GraphicsHigh"};
+  const char* gfxLabels[3] = {"LOW", "MEDIUM", "HIGH"};
   for (int i = 0; i < 3; ++i) {
-    auto fn = gfx[i].fn;
-    w::MakeButton(gfx[i].name, card, {0, 1}, {140, 52}, {370.f + 160.f * float(i), -335}, gfx[i].label, pal::kBlue, 22,
-                  [ref, fn] {
+    w::MakeButton(gfxNames[i], card, {0, 1}, {140, 52}, {370.f + 160.f * float(i), -335}, gfxLabels[i], pal::kBlue, 22,
+                  [ref, i] {
                     Click();
-                    if (ref) (ref.get()->*fn)();
+                    if (!ref) return;
+                    if (i == 0) ref->GraphicsLow();
+                    if (i == 1) ref->GraphicsMedium();
+                    if (i == 2) ref->GraphicsHigh();
                   });
   }
   if (isMainMenu) BuildControlsChooser(card, true, {0, -205});

@@ -183,13 +183,15 @@ TEST_F(SettingsTest, PresetWithoutASteeringSliderStillStoresTheSensitivity) {
 TEST_F(SettingsTest, GraphicsButtonsSetTheQualityAndShowTheOverlayForOneSecond) {
   Load();
   struct Case {
-    void (Settings::*fn)();
+    std::function<void(Settings*)> press;
     int level;
-  } cases[] = {{&Settings::GraphicsLow, 0}, {&Settings::GraphicsMedium, 2}, {&Settings::GraphicsHigh, 5}};
+  } cases[] = {{[](Settings* x) { x->GraphicsLow(); }, 0},
+               {[](Settings* x) { x->GraphicsMedium(); }, 2},
+               {[](Settings* x) { x->GraphicsHigh(); }, 5}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.level);
     eng::Application::setQualityLevel(3);
-    (s->*c.fn)();
+    c.press(s);
     EXPECT_EQ(eng::Application::qualityLevel(), c.level);
     EXPECT_TRUE(g.overlay->activeSelf());
     EXPECT_FALSE(g.panels[2]->activeSelf());
