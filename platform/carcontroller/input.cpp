@@ -32,6 +32,7 @@ DriveInput DriverInput::ReadOnScreen() {
     }
   }
   in.vertical = float(gas) - float(brake);
+  in.digitalPedal = in.vertical != 0;
   switch (Settings::mobileController()) {
     case MobileController::TouchScreen: in.steer = float(right) - float(left); break;
     case MobileController::Gyro: in.steer = Tilt(); break;
@@ -45,7 +46,15 @@ DriveInput DriverInput::ReadOnScreen() {
 DriveInput DriverInput::Read() {
   DriveInput in = ReadOnScreen();
   if (Settings::useKeyboard()) {
-    in.vertical = Stronger(in.vertical, eng::Input::GetAxis("Vertical"));
+    using eng::Input;
+    using eng::Key;
+    const float keys = float(Input::GetKey(Key::Up) || Input::GetKey(Key::W)) -
+                       float(Input::GetKey(Key::Down) || Input::GetKey(Key::S));
+    const float axis = Input::GetAxis("Vertical");  // keys, or a controller's stick when stronger
+    if (std::fabs(axis) > std::fabs(in.vertical)) {
+      in.vertical = axis;
+      in.digitalPedal = keys != 0;
+    }
     in.steer = Stronger(in.steer, eng::Input::GetAxis("Horizontal"));
     in.handbrake = in.handbrake || eng::Input::GetKey(eng::Key::Space);
   }

@@ -216,12 +216,16 @@ void Vehicle::Update() {
     return;
   }
   DriveInput in = DriverInput::Read();
-  // Pressing in the same direction eases in; releasing or reversing is at once.
+  // A key or button pressed eases in; releasing is at once; analog pedals
+  // (a controller's stick) are taken as they are.
   const float prev = input_.vertical;
-  if (in.vertical * prev > 0 && std::fabs(in.vertical) > std::fabs(prev))
-    in.vertical = eng::math::MoveTowards(prev, in.vertical, tuning.pedalRise * eng::Time::deltaTime());
-  else if (in.vertical != 0 && in.vertical * prev <= 0)
-    in.vertical = std::copysign(std::min(std::fabs(in.vertical), tuning.pedalRise * eng::Time::deltaTime()), in.vertical);
+  if (in.digitalPedal) {
+    const float rise = tuning.pedalRise * eng::Time::deltaTime();
+    if (in.vertical * prev > 0 && std::fabs(in.vertical) > std::fabs(prev))
+      in.vertical = eng::math::MoveTowards(prev, in.vertical, rise);
+    else if (in.vertical * prev <= 0)
+      in.vertical = std::copysign(std::min(std::fabs(in.vertical), rise), in.vertical);
+  }
   input_ = in;
 }
 

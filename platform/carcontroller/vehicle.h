@@ -28,6 +28,7 @@ struct DriveInput {
   float vertical = 0;  // -1..1
   float steer = 0;     // -1 (left) .. 1 (right)
   bool handbrake = false;
+  bool digitalPedal = false;  // the pedal is a key or a button (all or nothing)
 };
 
 class Vehicle : public eng::Component {

@@ -49,12 +49,12 @@ TEST_P(VehicleFamilyTest, DrivesBrakesRestsReversesAndTurnsTightly) {
   // A short tap creeps a little and stops dead.
   Vec3 before = root->transform()->position();
   Input::SetKey(Key::Up, true);
-  engine->RunFrames(12);
+  engine->RunFrames(20);
   Input::SetKey(Key::Up, false);
   engine->RunSeconds(2);
   float crept = root->transform()->position().z - before.z;
-  EXPECT_GT(crept, 0.01f);
-  EXPECT_LT(crept, 0.5f);
+  EXPECT_GT(crept, 0.02f);
+  EXPECT_LT(crept, 0.6f);
   EXPECT_NEAR(v->speedKmh(), 0, 0.1f);
 
   // The arrow keys drive the player's vehicle.
