@@ -134,6 +134,12 @@ TEST_F(GarageTest, PanelButtonClosesItsOwnPanelAndCalledByNextOpensTheFourthOnce
   MainMenuHandler* h = MainMenuHandler::Instance();
   ASSERT_NE(h, nullptr);
   EXPECT_FALSE(h->Menus[3]->activeSelf());
+  // The showcase copies are made once per visit, in the menu scene.
+  int copies = 0;
+  for (int i = 0; i < eng::SceneManager::sceneCount(); ++i)
+    for (auto& go : eng::SceneManager::GetSceneAt(i)->allObjects()) copies += go->name() == "Coupe(Clone)";
+  EXPECT_EQ(copies, 1);
+  EXPECT_EQ(h->createdCars[1]->scene(), eng::SceneManager::GetActiveScene());
 }
 
 TEST_F(GarageTest, LevelLoadsTenSecondsOfGameTimeAfterTheStartAndWaitsWhileFrozen) {

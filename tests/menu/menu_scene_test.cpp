@@ -145,6 +145,21 @@ TEST_F(MenuSceneTest, ExitDialogAndCalledByNext) {
   ASSERT_TRUE(Press(paths::kExitNo));
   EXPECT_TRUE(Shown("MenuCanvas/GaragePanel"));
   EXPECT_FALSE(eng::Application::quitRequested());
+  // The back key: closes an open panel, else asks to quit, and answers "No" in the dialog.
+  auto back = [&] {
+    eng::ScriptedInput::KeyAt(eng::Time::frameCount() + 1, eng::Key::Escape, true);
+    eng::ScriptedInput::KeyAt(eng::Time::frameCount() + 2, eng::Key::Escape, false);
+    engine->RunFrames(3);
+  };
+  ASSERT_TRUE(Press(paths::kSettings));
+  back();
+  EXPECT_TRUE(Shown("MenuCanvas/GaragePanel"));
+  back();
+  EXPECT_TRUE(Shown("MenuCanvas/ExitPanel"));
+  back();
+  EXPECT_TRUE(Shown("MenuCanvas/GaragePanel"));
+  EXPECT_FALSE(eng::Application::quitRequested());
+
   ASSERT_TRUE(Press(paths::kExit));
   ASSERT_TRUE(Press(paths::kExitYes));
   EXPECT_TRUE(eng::Application::quitRequested());
