@@ -10,6 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 #include "platform/render/window.h"
+#include "platform/ui/screen.h"
 
 namespace {
 
@@ -130,6 +131,30 @@ TEST_F(WindowInput, KeysAndTheDesktopAccelerometer) {
   Key(SDLK_q, false);
   engine_->RunFrames(60);
   EXPECT_NEAR(eng::Input::acceleration().x, 0.f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowInput, ResizingTheWindowResizesTheScreenAndFullscreenToggles) {
+  SDL_Window* win = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(win, nullptr);
+  SDL_SetWindowSize(win, 800, 600);
+  for (int i = 0; i < 20 && window_->width() != 800; ++i) {
+    SDL_Delay(10);
+    engine_->Step();
+  }
+  EXPECT_EQ(window_->width(), 800);
+  EXPECT_EQ(window_->height(), 600);
+  EXPECT_EQ(ui::Screen::width(), 800);
+  EXPECT_EQ(ui::Screen::height(), 600);
+  Key(SDLK_F11, true);
+  engine_->Step();
+  Key(SDLK_F11, false);
+  EXPECT_TRUE(window_->fullscreen());
+  window_->SetFullscreen(false);
+  EXPECT_FALSE(window_->fullscreen());
 }
 
 }  // namespace
