@@ -616,6 +616,10 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 void PhysicsWorld::CollectTriggers() {
   std::set<TriggerPair> now;
+  std::vector<TriggerPair> found;  // in the broadphase's order, which is repeatable
+  auto add = [&](TriggerPair p) {
+    if (now.insert(p).second) found.push_back(p);
+  };
   btBroadphasePairArray& pairs = world_->getPairCache()->getOverlappingPairArray();
   for (int i = 0; i < pairs.size(); ++i) {
     auto* oa = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
@@ -633,14 +637,14 @@ void PhysicsWorld::CollectTriggers() {
       Collider* cb2 = ColliderAt(b, ib);
       if (!ca || !cb2) continue;
       if (ta && tb)
-        now.insert(ca < cb2 ? TriggerPair{ca, cb2} : TriggerPair{cb2, ca});
+        add(ca->id() < cb2->id() ? TriggerPair{ca, cb2} : TriggerPair{cb2, ca});
       else if (ta)
-        now.insert({ca, cb2});
+        add({ca, cb2});
       else
-        now.insert({cb2, ca});
+        add({cb2, ca});
     }
   }
-  for (auto& p : now)
+  for (auto& p : found)
     if (!overlapping_.count(p)) pending_.push_back({Ref<Collider>(p.trigger), Ref<Collider>(p.other)});
   overlapping_ = std::move(now);
 }
