@@ -295,7 +295,7 @@ void Engine::Step() {
   m.inFrame = true;
 
   // Input.
-  Input::BeginFrame();
+  Input::BeginFrame(m.frameCount);
   for (size_t i = 0; i < m.systems.size(); ++i) m.systems[i]->PreFrame();
   ScriptedInput::RunDue(m.frameCount);
 
@@ -359,6 +359,7 @@ void Engine::Step() {
   m.inFrame = false;
 
   for (size_t i = 0; i < m.systems.size(); ++i) m.systems[i]->PostFrame();
+  Input::EndFrame();
 
   if (opts_.wallClock && m.targetFrameRate > 0) {
     auto frameEnd = m.lastWall + std::chrono::duration<double>(1.0 / m.targetFrameRate);

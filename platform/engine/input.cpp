@@ -13,9 +13,16 @@ namespace eng {
 namespace {
 constexpr int kKeys = int(Key::Count);
 constexpr int kButtons = 3;
+// An edge (press or release) belongs to the frame in which it is first seen:
+// the current one when set while a frame runs (input backends, scripts),
+// the next one when set between frames (tests, tools).
 struct InputState {
-  std::array<bool, kKeys> cur{}, prev{}, downEdge{}, upEdge{};
-  std::array<bool, kButtons> mcur{}, mprev{}, mdownEdge{}, mupEdge{};
+  std::array<bool, kKeys> cur{};
+  std::array<uint64_t, kKeys> downAt{}, upAt{};
+  std::array<bool, kButtons> mcur{};
+  std::array<uint64_t, kButtons> mdownAt{}, mupAt{};
+  uint64_t frame = 0;
+  bool open = false;
   Vec2 mouse{0, 0};
   std::vector<Touch> touches;
   std::map<std::string, float> axes;
@@ -36,12 +43,17 @@ std::vector<Scripted>& Queue() {
 }
 }  // namespace
 
+namespace {
+uint64_t EdgeFrame() { return I().open ? I().frame : I().frame + 1; }
+bool Seen(uint64_t at) { return at != 0 && at == I().frame && I().open; }
+}  // namespace
+
 bool Input::GetKey(Key k) { return I().cur[int(k)]; }
-bool Input::GetKeyDown(Key k) { return I().downEdge[int(k)]; }
-bool Input::GetKeyUp(Key k) { return I().upEdge[int(k)]; }
+bool Input::GetKeyDown(Key k) { return Seen(I().downAt[int(k)]); }
+bool Input::GetKeyUp(Key k) { return Seen(I().upAt[int(k)]); }
 bool Input::GetMouseButton(int b) { return b >= 0 && b < kButtons && I().mcur[b]; }
-bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < kButtons && I().mdownEdge[b]; }
-bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kButtons && I().mupEdge[b]; }
+bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < kButtons && Seen(I().mdownAt[b]); }
+bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kButtons && Seen(I().mupAt[b]); }
 Vec2 Input::mousePosition() { return I().mouse; }
 const std::vector<Touch>& Input::touches() { return I().touches; }
 
@@ -60,40 +72,29 @@ float Input::GetAxis(const std::string& name) {
 
 Vec3 Input::acceleration() { return I().accel; }
 
-void Input::BeginFrame() {
-  auto& s = I();
-  // Edges are what changed since the previous frame's reading.
-  for (int i = 0; i < kKeys; ++i) {
-    s.downEdge[i] = s.cur[i] && !s.prev[i];
-    s.upEdge[i] = !s.cur[i] && s.prev[i];
-    s.prev[i] = s.cur[i];
-  }
-  for (int i = 0; i < kButtons; ++i) {
-    s.mdownEdge[i] = s.mcur[i] && !s.mprev[i];
-    s.mupEdge[i] = !s.mcur[i] && s.mprev[i];
-    s.mprev[i] = s.mcur[i];
-  }
+void Input::BeginFrame(uint64_t frame) {
+  I().frame = frame;
+  I().open = true;
 }
+
+void Input::EndFrame() { I().open = false; }
 
 void Input::SetKey(Key k, bool down) {
   auto& s = I();
   int i = int(k);
   if (i <= 0 || i >= kKeys) return;
-  // A press and release inside one frame still shows as a press.
-  if (down && !s.cur[i]) s.downEdge[i] = true;
-  if (!down && s.cur[i]) s.upEdge[i] = true;
+  if (down && !s.cur[i]) s.downAt[i] = EdgeFrame();
+  if (!down && s.cur[i]) s.upAt[i] = EdgeFrame();
   s.cur[i] = down;
-  s.prev[i] = down;
 }
 
 void Input::SetMouse(Vec2 pos, int b, bool down) {
   auto& s = I();
   s.mouse = pos;
   if (b < 0 || b >= kButtons) return;
-  if (down && !s.mcur[b]) s.mdownEdge[b] = true;
-  if (!down && s.mcur[b]) s.mupEdge[b] = true;
+  if (down && !s.mcur[b]) s.mdownAt[b] = EdgeFrame();
+  if (!down && s.mcur[b]) s.mupAt[b] = EdgeFrame();
   s.mcur[b] = down;
-  s.mprev[b] = down;
 }
 
 void Input::MoveMouse(Vec2 pos) { I().mouse = pos; }

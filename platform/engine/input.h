@@ -42,7 +42,9 @@ class Input {
   static bool escapePressed() { return GetKeyDown(Key::Escape); }
 
   // Backend side: called by the window (or the scripted source) each frame.
-  static void BeginFrame();  // moves "down"/"up" edges out of the way
+  // The engine opens and closes each frame; edges set in between show in the next.
+  static void BeginFrame(uint64_t frame);
+  static void EndFrame();
   static void SetKey(Key k, bool down);
   static void SetMouse(Vec2 pos, int button, bool down);
   static void MoveMouse(Vec2 pos);

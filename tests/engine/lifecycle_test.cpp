@@ -193,3 +193,24 @@ TEST_F(EngineTest, ScriptedInputPressesByPathAndKeysHaveEdges) {
   EXPECT_EQ(kw->held, 2);
   EXPECT_FALSE(ScriptedInput::Press("Canvas/Nothing"));
 }
+
+TEST_F(EngineTest, KeySetBetweenFramesShowsItsEdgeInTheNextFrame) {
+  struct KeyWatch : Component {
+    int downs = 0, ups = 0;
+    void Update() override {
+      downs += Input::GetKeyDown(Key::Enter);
+      ups += Input::GetKeyUp(Key::Enter);
+    }
+  };
+  auto* kw = GameObject::Create("kw")->AddComponent<KeyWatch>();
+  engine->Step();
+  Input::SetKey(Key::Enter, true);
+  EXPECT_FALSE(Input::GetKeyDown(Key::Enter));  // not inside a frame yet
+  engine->Step();
+  EXPECT_EQ(kw->downs, 1);
+  engine->Step();
+  EXPECT_EQ(kw->downs, 1);
+  Input::SetKey(Key::Enter, false);
+  engine->RunFrames(2);
+  EXPECT_EQ(kw->ups, 1);
+}
