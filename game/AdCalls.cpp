@@ -1,14 +1,35 @@
-// Until the mediation layer is part of the build these calls find no ad
-// components and end in the catch-all line.
+// The game's call points into the ad layer. Each goes through the ad layer's
+// catch-all, so with the ad components absent it logs "Ads Not Initialized".
 #include "game/AdCalls.h"
 
-#include "platform/engine/log.h"
+#include "mediation/AdCallingHelper.h"
+#include "mediation/AdLoadWarning.h"
+#include "mediation/AdsMainManagerController.h"
+#include "mediation/AdsManagerMainMenu.h"
+#include "mediation/AdsSafe.h"
 
 namespace adcalls {
 
-void CallAdWarning(int) { eng::Log::Error("Ads Not Initialized"); }
-void HideBigBanner() { eng::Log::Error("Ads Not Initialized"); }
-void RequestSmartBanner() { eng::Log::Error("Ads Not Initialized"); }
-void LoadBannerAd() { eng::Log::Error("Ads Not Initialized"); }
+using mediation::AdsGuard;
+using mediation::Need;
+
+void CallAdWarning(int adType) {
+  AdsGuard([&] {
+    AdType type = adType == 1 ? AdType::GP : adType == 2 ? AdType::EXIT : AdType::SELECTION;
+    AdLoadWarning::Instance().CallAdWarning(type);
+  });
+}
+
+void HideBigBanner() {
+  AdsGuard([] { Need(AdCallingHelper::AdCallingHelper_ins, "AdCallingHelper.AdCallingHelper_ins").HideBigBanner(); });
+}
+
+void RequestSmartBanner() {
+  AdsGuard([] { Need(AdsManagerMainMenu::instance, "AdsManagerMainMenu.instance").request_smart_banner(); });
+}
+
+void LoadBannerAd() {
+  AdsGuard([] { Need(AdsMainManagerController::instance, "AdsMainManagerController.instance").Load_Banner_Ad(); });
+}
 
 }  // namespace adcalls

@@ -1,0 +1,525 @@
+// The mediation manager's walks over the configured network orders.
+#include "mediation/AdsMainManagerController.h"
+
+#include "adsdk/QuorvaneAds.h"
+#include "mediation/AdsFB_BannerController.h"
+#include "mediation/AdsFB_RewardVideoController.h"
+#include "mediation/AdsFBInterstitialController.h"
+#include "mediation/AdsManagerMainMenu.h"
+#include "mediation/AdsSafe.h"
+#include "mediation/AdsUnityAdsController.h"
+#include "mediation/HouseAdLinks.h"
+#include "mediation/StartupLinks.h"
+#include "mediation/UnityBanner.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene.h"
+
+using namespace mediation;
+
+namespace {
+
+constexpr const char* kNoName = "no_namefound";
+
+AdsManagerMainMenu& Admob() { return Need(AdsManagerMainMenu::instance, "AdsManagerMainMenu.instance"); }
+AdsFBInterstitialController& FbInter() {
+  return Need(AdsFBInterstitialController::instance, "AdsFBInterstitialController.instance");
+}
+AdsFB_RewardVideoController& FbVideo() {
+  return Need(AdsFB_RewardVideoController::instance, "AdsFB_RewardVideoController.instance");
+}
+AdsFB_BannerController& FbBanner() { return Need(AdsFB_BannerController::instance, "AdsFB_BannerController.instance"); }
+AdsUnityAdsController& Unity() { return Need(AdsUnityAdsController::instance, "AdsUnityAdsController.instance"); }
+UnityBanner& UBanner() { return Need(UnityBanner::BannerAds_ins, "UnityBanner.BannerAds_ins"); }
+
+// Networks of the interstitial round-robin cycle, by position.
+enum class Slot { None, Facebook, Unity, Admob };
+Slot CycleSlot(int mp_id, int position) {
+  if (mp_id == int(AdType::EXIT)) {
+    if (position == 0) return Slot::Facebook;
+    if (position == 2) return Slot::Unity;
+    return Slot::None;
+  }
+  switch (position) {
+    case 0: return Slot::Facebook;
+    case 1: return Slot::Unity;
+    case 2: return Slot::Admob;
+    default: return Slot::None;
+  }
+}
+
+}  // namespace
+
+void AdsMainManagerController::Awake() {
+  instance.reset(this);
+  eng::DontDestroyOnLoad(gameObject());
+  LinkManager(this);
+}
+
+void AdsMainManagerController::Start() {
+  is_admobbaner = false;
+  is_facebookbaner = false;
+  is_unitybanner = false;
+  is_nativebanercheck = false;
+}
+
+void AdsMainManagerController::OnDestroy() {
+  if (instance.get() == this) {
+    instance.reset();
+    LinkManager(nullptr);
+  }
+}
+
+void AdsMainManagerController::ResetStatics() {
+  crossbtn.Clear();
+  videocomplete.Clear();
+}
+
+// ---- lookup ----
+
+std::string AdsMainManagerController::get_adnetworkname(int mp_id, int order) {
+  return AdsGuard(std::string(kNoName), [&]() -> std::string {
+    for (const ADNetwork& e : QuorvaneAds::ni.idnetowrk.adnetwork)
+      if (e.mp_id == mp_id && e.netowrk_adorder == order) return e.network_adname;
+    return kNoName;
+  });
+}
+
+// ---- interstitials ----
+
+bool AdsMainManagerController::WalkList(int mp_id, int walks) {
+  std::string name = get_adnetworkname(mp_id, 0);
+  if (name == kNoName) return false;
+  int position = 0;
+  for (int walk = 1;;) {
+    if (show_ADnetworks(name)) return true;
+    name = get_adnetworkname(mp_id, ++position);
+    if (name == kNoName) {
+      if (++walk > walks) return false;
+      position = 0;
+      name = get_adnetworkname(mp_id, 0);
+      if (name == kNoName) return false;
+    }
+  }
+}
+
+void AdsMainManagerController::Interstitial(int mp_id) {
+  AdsGuard([&] {
+    if (QuorvaneAds::Ad_RoundRobin) {
+      RoundRobin(mp_id);
+      return;
+    }
+    if (!WalkList(mp_id, 3)) Load_BuitinInstertitial_real();
+  });
+}
+
+void AdsMainManagerController::RoundRobin(int mp_id) {
+  const int cycle = total_AdNetwork > 0 ? total_AdNetwork : 1;
+  while (true) {
+    int position = count_Network % cycle;
+    ++count_Network;
+    switch (CycleSlot(mp_id, position)) {
+      case Slot::Facebook: {
+        AdsFBInterstitialController& fb = FbInter();
+        if (fb.isLoaded) {
+          AdEvent("ADShow Facebook");
+          fb.ShowInterstitial();
+          max_attempt = 0;
+          return;
+        }
+        fb.LoadInterstitial();
+        break;
+      }
+      case Slot::Unity:
+        if (Unity().is_unityadready()) {
+          AdEvent("ADShow UnityAD");
+          Unity().show_interestAd();
+          return;  // a Unity Ads show keeps max_attempt
+        }
+        break;
+      case Slot::Admob: {
+        AdsManagerMainMenu& am = Admob();
+        if (am.check_interestitialAdmob) {
+          max_attempt = 0;
+          AdEvent("ADShow Admob");
+          am.show_interestitial();
+          return;
+        }
+        am.request_interestitial();
+        break;
+      }
+      case Slot::None:
+        break;
+    }
+    if (++max_attempt >= total_attempt) {
+      max_attempt = 0;
+      Load_BuitinInstertitial_real();
+      return;
+    }
+  }
+}
+
+void AdsMainManagerController::Load_Instertitial_Selection_Ad() { Interstitial(int(AdType::SELECTION)); }
+void AdsMainManagerController::Load_Instertitial_GP_Ad() { Interstitial(int(AdType::GP)); }
+void AdsMainManagerController::Load_Instertitial() { Interstitial(int(AdType::EXIT)); }
+
+void AdsMainManagerController::Load_Splash_Ad() {
+  AdsGuard([&] { WalkList(8, 3); });
+}
+
+// ---- house ads ----
+
+void AdsMainManagerController::Load_BuitinInstertitial_real() {
+  AdsGuard([&] { HouseAdRotation(); });
+}
+
+void AdsMainManagerController::HouseAdRotation() {
+  // Every pass offers each kind once; a fallback gives up after
+  // lasttotalattempt tries without anything to show.
+  while (true) {
+    Debug("static fullscreen AD");
+    AdEvent("ADShow Not AT ALL");
+    if (lastattempt == 0) {
+      lastattempt = 1;
+      ++countlastattempt;
+      if (!QuorvaneAds::arlistgif.empty() && HouseAdLinks::GifsAvailable()) {
+        AdEvent("ADShow Gif");
+        hide_Banner();
+        eng::SceneManager::LoadSceneAsync(2, eng::LoadSceneMode::Additive);
+        countlastattempt = 0;
+        return;
+      }
+      if (countlastattempt >= lasttotalattempt) {
+        countlastattempt = 0;
+        return;
+      }
+    }
+    if (lastattempt == 1) {
+      lastattempt = 2;
+      ++countlastattempt;
+      if (!QuorvaneAds::arlistfullinster.empty() && HouseAdLinks::FullScreenFirstAvailable()) {
+        AdEvent("ADShow fullscreen");
+        hide_Banner();
+        eng::SceneManager::LoadSceneAsync(3, eng::LoadSceneMode::Additive);
+        countlastattempt = 0;
+        return;
+      }
+      if (countlastattempt >= lasttotalattempt) {
+        countlastattempt = 0;
+        return;
+      }
+    }
+    lastattempt = 0;
+    if (countlastattempt >= lasttotalattempt) {
+      countlastattempt = 0;
+      return;
+    }
+  }
+}
+
+// ---- dispatchers ----
+
+bool AdsMainManagerController::show_ADnetworks(const std::string& name) {
+  return AdsGuard(false, [&] {
+    if (name == "admob") return show_netowrkAdmob();
+    if (name == "fb") return show_netowrkFB();
+    if (name == "unityad") return show_netowrkUnityAd();
+    return false;
+  });
+}
+
+bool AdsMainManagerController::show_VideoNetworks(const std::string& name) {
+  return AdsGuard(false, [&] {
+    if (name == "admob") return show_netowrk_video_Admob();
+    if (name == "fb") return show_netowrk_video_FB();
+    if (name == "unityad") return show_netowrk_video_UnityAd();
+    return false;
+  });
+}
+
+bool AdsMainManagerController::show_bannerNetworks(const std::string& name) {
+  return AdsGuard(false, [&] {
+    if (name == "admob") {
+      Debug("show admob network");
+      return show_netowrk_banner_Admob();
+    }
+    if (name == "fb") return show_netowrk_banner_FB();
+    return false;
+  });
+}
+
+// ---- show attempts ----
+
+bool AdsMainManagerController::show_netowrkAdmob() {
+  return AdsGuard(false, [&] {
+    Debug("Admob Func Called . . . . .");
+    AdsManagerMainMenu& am = Admob();
+    if (!am.check_interestitialAdmob) {
+      am.request_interestitial();
+      return false;
+    }
+    AdEvent("ADShow Admob");
+    am.show_interestitial();
+    return true;
+  });
+}
+
+bool AdsMainManagerController::show_netowrkFB() {
+  return AdsGuard(false, [&] {
+    Debug("facebook Func Called . . . . .");
+    AdsFBInterstitialController& fb = FbInter();
+    if (!fb.isLoaded) {
+      fb.LoadInterstitial();
+      return false;
+    }
+    AdEvent("ADShow Facebook");
+    fb.ShowInterstitial();
+    return true;
+  });
+}
+
+bool AdsMainManagerController::show_netowrkUnityAd() {
+  return AdsGuard(false, [&] {
+    Debug("unity Func Called . . . . .");
+    AdsUnityAdsController& u = Unity();
+    if (!u.is_unityadready()) return false;
+    AdEvent("ADShow UnityAD");
+    u.show_interestAd();
+    return true;
+  });
+}
+
+bool AdsMainManagerController::show_netowrk_video_Admob() {
+  return AdsGuard(false, [&] {
+    AdsManagerMainMenu& am = Admob();
+    if (!am.check_VideoAdmob) {
+      am.request_rewardvideo();
+      return false;
+    }
+    AdEvent("RewardVideo Admob");
+    am.showrewardvideo();
+    return true;
+  });
+}
+
+bool AdsMainManagerController::show_netowrk_video_FB() {
+  return AdsGuard(false, [&] {
+    AdsFB_RewardVideoController& fb = FbVideo();
+    if (!fb.isLoaded) {
+      fb.LoadRewardedVideo();
+      return false;
+    }
+    AdEvent("RewardVideo Facebook");
+    fb.ShowRewardedVideo();
+    return true;
+  });
+}
+
+bool AdsMainManagerController::show_netowrk_video_UnityAd() {
+  return AdsGuard(false, [&] {
+    AdsUnityAdsController& u = Unity();
+    if (!u.is_unityrewardvideo_Available()) return false;
+    AdEvent("RewardVideo Unity");
+    u.StartCoroutine(u.WaitForAd(), "WaitForAd");
+    return true;
+  });
+}
+
+bool AdsMainManagerController::show_netowrk_banner_Admob() {
+  return AdsGuard(false, [&] {
+    Debug("admob banner called");
+    AdsManagerMainMenu& am = Admob();
+    if (!is_admobbaner) {
+      am.request_normal_banner();
+      return false;
+    }
+    AdEvent("ADShow Banner Admob");
+    am.show_normal_banner();
+    return true;
+  });
+}
+
+bool AdsMainManagerController::show_netowrk_banner_FB() {
+  return AdsGuard(false, [&] {
+    Debug("fb banner called");
+    AdsFB_BannerController& fb = FbBanner();
+    if (!is_facebookbaner) {
+      fb.loadbanner();
+      return false;
+    }
+    AdEvent("ADShow Banner Facebook");
+    fb.showBanner();
+    return true;
+  });
+}
+
+bool AdsMainManagerController::show_netowrk_banner_Unity() {
+  return AdsGuard(false, [&] {
+    Debug("unity banner");
+    UnityBanner& ub = UBanner();
+    if (!is_unitybanner) {
+      ub.LoadBanner();
+      return false;
+    }
+    AdEvent("ADShow Banner unity");
+    ub.ShowUnityBanner();
+    return true;
+  });
+}
+
+// ---- banner ----
+
+void AdsMainManagerController::Load_Banner_Ad() {
+  AdsGuard([&] {
+    if (Admob().is_admobban_show || FbBanner().is_fb_bannershow) return;
+    Debug("No Banner Showing Calling Banner");
+    AdEvent("First Banner");
+    if (!QuorvaneAds::BannerAd_RoundRobin) {
+      for (int position = 0;; ++position) {
+        std::string name = get_adnetworkname(3, position);
+        if (name == kNoName) break;
+        if (show_bannerNetworks(name)) return;
+      }
+      Load_Buitin_Banner();
+      return;
+    }
+    // Round-robin: 0 AdMob shown or requested; 1 AdMob was requested; 2 the
+    // Audience Network banner shown or requested; 3 it was requested. A step
+    // whose request has not filled hands over to the other network at once.
+    if (ban_attempt == 1) {
+      if (is_admobbaner) {
+        AdEvent("ADShow Banner Admob");
+        Admob().show_normal_banner();
+        ban_attempt = 0;
+        return;
+      }
+      ban_attempt = 2;
+    } else if (ban_attempt == 3) {
+      if (is_facebookbaner) {
+        AdEvent("ADShow Banner Facebook");
+        FbBanner().showBanner();
+        ban_attempt = 2;
+        return;
+      }
+      ban_attempt = 0;
+    }
+    if (ban_attempt == 0) {
+      if (is_admobbaner) {
+        AdEvent("ADShow Banner Admob");
+        Admob().show_normal_banner();
+      } else {
+        Admob().request_normal_banner();
+        ban_attempt = 1;
+      }
+    } else if (ban_attempt == 2) {
+      if (is_facebookbaner) {
+        AdEvent("ADShow Banner Facebook");
+        FbBanner().showBanner();
+      } else {
+        ban_attempt = 3;
+        FbBanner().loadbanner();
+      }
+    } else {
+      ban_attempt = 0;  // a step this manager never sets
+    }
+  });
+}
+
+void AdsMainManagerController::Load_Buitin_Banner() {
+  AdsGuard([&] {
+    if (!QuorvaneAds::AD_DisableStartApp) AdEvent("NotATALL Banner");
+  });
+}
+
+void AdsMainManagerController::hide_Banner() {
+  AdsGuard([&] {
+    AdsManagerMainMenu& am = Admob();
+    am.hide_normal_banner();
+    am.hidebanner();
+    if (is_facebookbaner && FbBanner().is_fb_bannershow) {
+      FbBanner().DestroyBanner();
+      FbBanner().loadbanner();
+    }
+  });
+}
+
+// ---- rewarded video ----
+
+void AdsMainManagerController::loadReward_VideoAd() {
+  AdsGuard([&] {
+    AdEvent("First RewardVideo Call");
+    if (!QuorvaneAds::VideoAd_RoundRobin) {
+      for (int position = 0;; ++position) {
+        std::string name = get_adnetworkname(4, position);
+        if (name == kNoName) break;
+        if (show_VideoNetworks(name)) return;
+      }
+      Load_BuiltinVideo();
+      return;
+    }
+    AdsFB_RewardVideoController& fb = FbVideo();
+    if (fb.isLoaded) {
+      AdEvent("RewardVideo Facebook");
+      fb.ShowRewardedVideo();
+      return;
+    }
+    fb.LoadRewardedVideo();
+    AdsUnityAdsController& u = Unity();
+    if (u.is_unityrewardvideo_Available()) {
+      AdEvent("RewardVideo Unity");
+      u.StartCoroutine(u.WaitForAd(), "WaitForAd");
+    } else if (Admob().check_VideoAdmob) {
+      AdEvent("RewardVideo Admob");
+      Admob().showrewardvideo();
+    } else {
+      Admob().request_rewardvideo();
+    }
+  });
+}
+
+void AdsMainManagerController::Load_BuiltinVideo() {
+  AdsGuard([&] {
+    if (!QuorvaneAds::AD_DisableStartApp) AdEvent("RewardVideo StartApp");
+  });
+}
+
+void AdsMainManagerController::give_Reward() {
+  AdsGuard([&] {
+    Debug("Manager Controller Give Reward.");
+    AdEvent("Video Reward");
+    videocomplete.Invoke(nullptr, nullptr);
+    Request_RewardedVideoAd();
+  });
+}
+
+void AdsMainManagerController::Request_RewardedVideoAd() {
+  AdsGuard([&] {
+    AdsFB_RewardVideoController& fb = FbVideo();
+    bool unityReady = Unity().is_unityrewardvideo_Available();
+    bool admobReady = Admob().check_VideoAdmob;
+    Debug(std::string("fb-") + TrueFalse(fb.isLoaded) + "Un-" + TrueFalse(unityReady) + "Ad-" + TrueFalse(admobReady));
+    if (fb.isLoaded) return;
+    fb.LoadRewardedVideo();
+    if (!unityReady && !admobReady) Admob().request_rewardvideo();
+  });
+}
+
+void AdsMainManagerController::removeall_rewardevent() {
+  AdsGuard([&] { videocomplete.Clear(); });
+}
+
+void AdsMainManagerController::raise_fullinster_crossbtn_Event() {
+  AdsGuard([&] { crossbtn.Invoke(nullptr, nullptr); });
+}
+
+// ---- native ads ----
+
+std::string AdsMainManagerController::Get_Native_Priority(const std::string& tag) {
+  std::string name;
+  AdsGuard([&] {
+    Debug("********************************** tag " + tag);
+    int mp_id = tag == "Splash" ? 6 : tag == "Panal" ? 7 : 5;
+    name = get_adnetworkname(mp_id, 0);
+    Debug("**********************************" + name);
+  });
+  return name;
+}

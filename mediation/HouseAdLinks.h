@@ -1,0 +1,57 @@
+// What the mediation layer needs to know of the house-ad and native-ad
+// components, which live in a library built on top of this one. That library
+// fills these entries when its components come up. Until it does, the
+// rotation sees no decoded GIFs and no house picture, the static flags are
+// kept here, and the native-ad presenter reads as absent.
+#pragma once
+#include <functional>
+
+#include "platform/engine/routine.h"
+
+namespace mediation {
+
+struct HouseAdLinks {
+  // MyGifHandler.instance holds at least one decoded GIF (Gifs.allGifs not empty).
+  static inline std::function<bool()> gifsAvailable;
+  // FuLLInster_ImageSaver.instance.is_firstAvailable.
+  static inline std::function<bool()> fullScreenFirstAvailable;
+  // Static fields NativeAdTest.native_Start and FullInster_ImageController.isLoadingScene.
+  static inline std::function<void(bool)> set_native_Start;
+  static inline std::function<void(bool)> set_isLoadingScene;
+
+  // NativeAdTest.native_ins, the native-ad presenter of the current screen.
+  struct NativePresenter {
+    std::function<void(bool)> set_admobFail;
+    std::function<bool()> fbFail;
+    std::function<void()> showGif;
+    std::function<eng::Routine()> ReadyToNative;
+  };
+  // Empty while no presenter is up.
+  static inline NativePresenter native_ins;
+
+  // Values of the static flags while nobody has filled the setters.
+  static inline bool native_Start = false;
+  static inline bool isLoadingScene = false;
+
+  static bool GifsAvailable() { return gifsAvailable && gifsAvailable(); }
+  static bool FullScreenFirstAvailable() { return fullScreenFirstAvailable && fullScreenFirstAvailable(); }
+  static void SetNativeStart(bool v) {
+    native_Start = v;
+    if (set_native_Start) set_native_Start(v);
+  }
+  static void SetIsLoadingScene(bool v) {
+    isLoadingScene = v;
+    if (set_isLoadingScene) set_isLoadingScene(v);
+  }
+  static void Reset() {
+    gifsAvailable = nullptr;
+    fullScreenFirstAvailable = nullptr;
+    set_native_Start = nullptr;
+    set_isLoadingScene = nullptr;
+    native_ins = {};
+    native_Start = false;
+    isLoadingScene = false;
+  }
+};
+
+}  // namespace mediation

@@ -1,0 +1,15 @@
+// The ad component of the level's end screens: asks for a GP interstitial
+// when the screen first shows, and reloads the banner after a house ad.
+#pragma once
+#include "mediation/ScreenAds.h"
+#include "platform/engine/component.h"
+
+class LevelPlayerPrefab : public eng::Component {
+ public:
+  void Start() override;
+  void OnDisable() override;
+  void OnCrossBtn_loadBanner(void* sender, void* args);
+
+ private:
+  mediation::CrossBtnSubscription cross_;
+};

@@ -1,0 +1,39 @@
+// Entry points of the mediation layer for the scene builders: the templates
+// (the ad-manager object the splash creates, the "AdLoading" panel) and the
+// call-point components of the main menu and the level scene.
+#pragma once
+#include <string>
+
+namespace eng {
+class GameObject;
+}
+
+namespace mediation {
+
+// Name of the ad-manager template: the manager with its adapters.
+inline constexpr const char* kAdManagerTemplate = "AdsManager";
+
+// Registers "AdsManager" and "AdLoading" with the resources (idempotent).
+void RegisterTemplates();
+
+// Fills a fresh object with the manager, the adapters and the banner
+// positions the startup screen uses until a scene sets its own.
+void BuildAdManager(eng::GameObject* root);
+
+// Main menu: the scene's request helper, banner positions, Unity Ads banner
+// and menu component on an object of their own, and a rewarded-video button
+// ("WatchVideoButton") in `buttonParent` (a full-screen UI panel) that pays
+// into "TotalEarning". Returns the button object.
+eng::GameObject* AttachMenuCallPoints(eng::GameObject* buttonParent);
+
+// Level scene: the request helper and banner positions, the level-screen
+// component on the success and fail panels and the driving-screen component
+// on the gameplay panel. The pause panel's interstitial is asked for by the
+// level flow itself.
+void AttachLevelCallPoints(eng::GameObject* successPanel, eng::GameObject* failPanel,
+                           eng::GameObject* gameplayPanel);
+
+// Puts the process-wide state of this layer back to its start values (tests).
+void ResetStaticsForTests();
+
+}  // namespace mediation
