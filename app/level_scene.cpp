@@ -27,6 +27,7 @@
 #include "game/TargetMarker.h"
 #include "game/Timer.h"
 #include "game/TruckContainerTrigger.h"
+#include "mediation/Mediation.h"
 #include "menu/VehicleCatalog.h"
 #include "platform/carcontroller/build.h"
 #include "platform/carcontroller/camera.h"
@@ -765,6 +766,7 @@ void BuildLevelScene(eng::Scene& scene, int buildIndex) {
   sharedTruck->SetActive(false);
 
   Screens s = BuildScreens(level);
+  mediation::AttachLevelCallPoints(s.success, s.fail, s.gameplay);
   if (auto* raw = s.gameplay->transform()->Find("MiniMap/MapView")->gameObject()->GetComponent<ui::RawImage>())
     raw->texture = mapCam->targetTexture;
   GameObject* controllerCanvas = car::BuildControllerCanvas();

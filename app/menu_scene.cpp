@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "app/options.h"
+#include "controls/Controls.h"
 #include "controls/Settings.h"
 #include "controls/SettingsPanel.h"
 #include "controls/SoundsManager.h"
 #include "game/GameKeys.h"
 #include "game/LevelData.h"
+#include "mediation/Mediation.h"
 #include "menu/LevelSelectCarousel.h"
 #include "menu/LoadingProgress.h"
 #include "menu/MainMenuHandler.h"
@@ -47,10 +49,13 @@ constexpr int kLevelsPerPage = 5;
 
 // ---- scene glue ----
 
-// Starts the menu music (and applies the stored volumes to the player).
-class MenuMusic : public eng::Component {
+// Starts the menu music (and applies the stored volumes to the player), and
+// sets the driving controls from the stored scheme: the menu's chooser only
+// comes to life when the settings panel is first opened.
+class MenuStart : public eng::Component {
  public:
   void Start() override {
+    Controls::ApplyStoredScheme();
     if (SoundsManager* sm = SoundsManager::Instance()) sm->Init();
   }
 };
@@ -351,7 +356,7 @@ Built BuildUi(GameObject* spawn) {
 
   GameObject* handlerGo = GameObject::Create("MainMenuHandler");
   auto* h = handlerGo->AddComponent<MainMenuHandler>();
-  handlerGo->AddComponent<MenuMusic>();
+  handlerGo->AddComponent<MenuStart>();
   out.handler = h;
   eng::Ref<MainMenuHandler> H(h);
   h->carSpawnLocation.reset(spawn);
@@ -569,6 +574,7 @@ void BuildMenuScene() {
   spawn->transform()->setPosition({0, 0.12f, 0});
   spawn->transform()->setEulerAngles({0, 0, 0});  // nose towards the camera, three-quarter view
   Built b = BuildUi(spawn);
+  mediation::AttachMenuCallPoints(b.garagePanel);
   auto* turn = spawn->AddComponent<ShowcaseTurntable>();
   turn->handler.reset(b.handler);
   turn->showcaseCamera.reset(camera);

@@ -3,6 +3,7 @@
 
 #include "app/level_scene.h"
 #include "app/menu_scene.h"
+#include "mediation/Mediation.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/scene.h"
 #include "platform/render/showcase.h"
@@ -10,6 +11,7 @@
 namespace app {
 
 void RegisterScenes() {
+  mediation::RegisterTemplates();
   RegisterMenuScene(4);
   RegisterLevelScene(5);
   render::RegisterShowcaseScene(90);

@@ -14,6 +14,11 @@ int Controls::MobileControllerFor(int index) {
   }
 }
 
+void Controls::ApplyStoredScheme() {
+  int setting = MobileControllerFor(game::GameKeys::SelectedControlIndex());
+  if (setting >= 0) car::Settings::setMobileController(setting);
+}
+
 void Controls::Apply(int index) {
   int setting = MobileControllerFor(index);
   if (setting < 0) return;

@@ -19,6 +19,9 @@ class Controls : public eng::Component {
   // The package setting for a scheme index (1 -> 2, 2 -> 0, 3 -> 1); -1 for
   // any other index.
   static int MobileControllerFor(int index);
+  // Sets the package setting from the stored scheme, for scenes whose chooser
+  // is not created yet (it sits on a closed panel) or was removed.
+  static void ApplyStoredScheme();
 
  private:
   void Apply(int index);

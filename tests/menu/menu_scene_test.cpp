@@ -133,7 +133,9 @@ TEST_F(MenuSceneTest, SettingsPanelPresetGraphicsAndControls) {
 
 TEST_F(MenuSceneTest, ExitDialogAndCalledByNext) {
   GameKeys::SetCalledByNext(1);
+  GameKeys::SetSelectedControlIndex(2);
   Open();
+  EXPECT_EQ(car::Settings::mobileController(), car::MobileController::TouchScreen) << "the stored scheme drives";
   EXPECT_TRUE(Shown("MenuCanvas/LevelSelectPanel"));
   EXPECT_EQ(GameKeys::CalledByNext(), 0);
   ASSERT_TRUE(Press(paths::kLevelsBack));
