@@ -83,6 +83,7 @@ void Vehicle::ApplyTuning() {
   rb->setMass(tuning.mass);
   rb->setCenterOfMass(tuning.centerOfMass);
   rb->setAngularDrag(0.1f);
+  rb->setInterpolate(true);
   rb_.reset(rb);
   bool hasSolid = false;
   for (auto* c : go->GetComponentsInChildren<eng::Collider>(true))
@@ -315,7 +316,12 @@ void Vehicle::Step(float dt) {
 }
 
 void Vehicle::PlaceWheelVisuals() {
-  if (!rv_) return;
+  if (!rv_ || !chassis_) return;
+  // Wheels sit on the body as it is shown (which may trail the simulation
+  // by part of a step), not on the simulated chassis.
+  const btTransform chassisInv = static_cast<btRigidBody*>(chassis_)->getWorldTransform().inverse();
+  const btTransform shown = bt::T(transform()->TransformPoint(rb_ ? rb_->centerOfMass() : Vec3(0)),
+                                  transform()->rotation());
   for (int i = 0; i < 4 && i < rv_->getNumWheels(); ++i) {
     eng::GameObject* g = wheelVisuals[i].get();
     if (!g) continue;
@@ -323,11 +329,10 @@ void Vehicle::PlaceWheelVisuals() {
     const bool contact = rv_->getWheelInfo(i).m_raycastInfo.m_isInContact;
     rv_->updateWheelTransform(i, false);
     rv_->getWheelInfo(i).m_raycastInfo.m_isInContact = contact;
-    const btTransform& t = rv_->getWheelInfo(i).m_worldTransform;
     // The wheel's basis is the chassis's, turned by the steering and the roll.
-    eng::Quat r = bt::Q(t.getRotation());
+    const btTransform t = shown * (chassisInv * rv_->getWheelInfo(i).m_worldTransform);
     g->transform()->setPosition(bt::V(t.getOrigin()));
-    g->transform()->setRotation(r);
+    g->transform()->setRotation(bt::Q(t.getRotation()));
   }
 }
 

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/engine_impl.h"
 #include "platform/engine/gameobject.h"
+#include "platform/engine/time.h"
 #include "platform/engine/log.h"
 #include "platform/physics/bt_convert.h"
 
@@ -660,6 +662,13 @@ void PhysicsWorld::PurgePairsOf(Collider* c) {
 
 void PhysicsWorld::FixedStep(float dt) {
   Sync();
+  for (auto& bp : bodies_) {
+    Body* b = bp.get();
+    btRigidBody* body = b->rigid();
+    if (!body || !b->inWorld || !b->rb->interpolate()) continue;
+    b->prevPose = body->getWorldTransform();
+    b->hasPrev = true;
+  }
   world_->stepSimulation(dt, 0);
   ++steps_;
   aabbsStale_ = true;
@@ -684,7 +693,32 @@ void PhysicsWorld::Deliver(Collider* self, Collider* other) {
   }
 }
 
+void PhysicsWorld::Interpolate() {
+  Engine::Impl* im = CurrentImpl();
+  if (!im) return;
+  const double alpha = std::clamp(im->fixedAccumulator / double(Time::fixedDeltaTime()), 0.0, 1.0);
+  if (steps_ == interpolatedAtStep_ && alpha == interpolatedAlpha_) return;
+  interpolatedAtStep_ = steps_;
+  interpolatedAlpha_ = alpha;
+  for (auto& bp : bodies_) {
+    Body* b = bp.get();
+    btRigidBody* body = b->rigid();
+    if (!body || !b->inWorld || !b->hasPrev || !b->rb->interpolate()) continue;
+    if (b->rb->type() != Rigidbody::Type::Dynamic || !body->isActive()) continue;
+    Transform* ot = b->owner->transform();
+    if (ot->version() != b->seenVersion) continue;  // moved by game code: leave it
+    const btTransform& cur = body->getWorldTransform();
+    btVector3 p = b->prevPose.getOrigin().lerp(cur.getOrigin(), btScalar(alpha));
+    btQuaternion q = b->prevPose.getRotation().slerp(cur.getRotation(), btScalar(alpha));
+    Quat r = bt::Q(q);
+    ot->setRotation(r);
+    ot->setPosition(bt::V(p) - r * b->rb->centerOfMass());
+    b->seenVersion = ot->version();
+  }
+}
+
 void PhysicsWorld::AfterFixed() {
+  Interpolate();
   if (pending_.empty()) return;
   auto list = std::move(pending_);
   pending_.clear();

@@ -38,6 +38,9 @@ struct Body {
   uint64_t seenVersion = 0;
   int layer = 0;
   Vec3 builtScale{1, 1, 1};
+  // Pose before the last step, for interpolated bodies.
+  btTransform prevPose = btTransform::getIdentity();
+  bool hasPrev = false;
   // Kinematic targets set by MovePosition / MoveRotation.
   bool hasTargetPos = false, hasTargetRot = false;
   Vec3 targetPos{0, 0, 0};
@@ -123,6 +126,7 @@ class PhysicsWorld : public System {
   void RemoveFromWorld(Body* b);
   void SyncPose(Body* b);
   void WriteBack();
+  void Interpolate();
   void CollectTriggers();
   void Deliver(Collider* self, Collider* other);
   void RefreshActions();
@@ -145,6 +149,8 @@ class PhysicsWorld : public System {
   bool aabbsStale_ = false;
   bool settingsDirty_ = false;
   uint64_t steps_ = 0;
+  uint64_t interpolatedAtStep_ = ~0ull;
+  double interpolatedAlpha_ = -1;
 
   std::set<TriggerPair> overlapping_;
   std::vector<PendingEnter> pending_;

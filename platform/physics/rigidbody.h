@@ -45,6 +45,11 @@ class Rigidbody : public Component {
   void setAngularFactor(const Vec3& f);
   // Whether the body may fall asleep when resting.
   void setAllowSleep(bool s);
+  // Shows the body between its last two steps each frame, so it moves
+  // smoothly when frames and steps do not line up (the transform then trails
+  // the simulation by less than one step).
+  bool interpolate() const { return interpolate_; }
+  void setInterpolate(bool i) { interpolate_ = i; }
 
   Vec3 velocity() const;
   void setVelocity(const Vec3& v);
@@ -82,6 +87,7 @@ class Rigidbody : public Component {
   float angularDrag_ = 0.05f;
   bool useGravity_ = true;
   bool allowSleep_ = true;
+  bool interpolate_ = false;
   Vec3 centerOfMass_{0, 0, 0};
   Vec3 linearFactor_{1, 1, 1};
   Vec3 angularFactor_{1, 1, 1};

@@ -315,3 +315,42 @@ TEST_F(PhysicsTest, BodiesFollowComponentChanges) {
   ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 100, kAllLayers, hit));
   EXPECT_NEAR(hit.point.y, 0.5f + 3.f, 1e-3f);
 }
+
+TEST_F(PhysicsTest, InterpolatedBodiesMoveEveryFrame) {
+  // Frames of 1/60 s against steps of 1/50 s: without interpolation one
+  // frame in six shows no motion.
+  GameObject* plain = Box("Plain", {0, 50, 0}, {1, 1, 1});
+  plain->AddComponent<Rigidbody>()->setUseGravity(false);
+  GameObject* smooth = Box("Smooth", {5, 50, 0}, {1, 1, 1});
+  auto* rb = smooth->AddComponent<Rigidbody>();
+  rb->setUseGravity(false);
+  rb->setInterpolate(true);
+  plain->GetComponent<Rigidbody>()->setVelocity({0, 0, 3});
+  rb->setVelocity({0, 0, 3});
+  engine->RunFrames(3);
+  int plainStill = 0, smoothStill = 0;
+  float lastPlain = plain->transform()->position().z, lastSmooth = smooth->transform()->position().z;
+  float maxGap = 0;
+  for (int i = 0; i < 60; ++i) {
+    engine->Step();
+    float p = plain->transform()->position().z, s = smooth->transform()->position().z;
+    plainStill += p == lastPlain;
+    smoothStill += s == lastSmooth;
+    EXPECT_NEAR(s - lastSmooth, 3.f / 60.f, 1e-3f);  // even steps
+    maxGap = std::max(maxGap, p - s);
+    lastPlain = p;
+    lastSmooth = s;
+  }
+  EXPECT_GE(plainStill, 9);
+  EXPECT_EQ(smoothStill, 0);
+  EXPECT_LE(maxGap, 3.f * 0.02f + 1e-3f);  // trails by less than a step
+
+  // Game code still moves it, and at time scale 0 it stays put.
+  smooth->transform()->setPosition({5, 50, 100});
+  engine->Step();
+  EXPECT_NEAR(smooth->transform()->position().z, 100, 0.1f);
+  Time::setTimeScale(0);
+  Vec3 at = smooth->transform()->position();
+  engine->RunFrames(5);
+  EXPECT_EQ(smooth->transform()->position(), at);
+}
