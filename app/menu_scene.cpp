@@ -71,6 +71,21 @@ class SelectButtonLabel : public eng::Component {
   }
 };
 
+// The specification card's price line: "OWNED" once bought, "FREE", or the price.
+class SpecPriceLabel : public eng::Component {
+ public:
+  eng::Ref<ui::Text> label;
+  std::string showcaseName;
+  int price = 0;
+  void Update() override {
+    if (!label) return;
+    if (GameKeys::IsOwned(showcaseName))
+      label->text = price > 0 ? "OWNED" : "FREE";
+    else
+      label->text = std::to_string(price) + " coins";
+  }
+};
+
 // Keeps the garage up when no panel is open, and gives the back key (Escape,
 // the phone's back button) its meaning: close a panel, else ask to quit.
 class MenuNavigator : public eng::Component {
@@ -208,8 +223,9 @@ GameObject* BuildGarage(GameObject** cameraOut) {
           {0.35f, 0.7f, 0.35f}, garage);
 
   // The turntable: a grey disc on an accent ring.
-  Solid("TurntableRing", cyl, pal::kAccent, {0, 0.04f, 0}, {8.6f, 0.08f, 8.6f}, garage);
-  Solid("TurntableDisc", cyl, Color(0.62f, 0.64f, 0.68f, 1), {0, 0.07f, 0}, {8.2f, 0.1f, 8.2f}, garage);
+  auto round = render::Mesh::Cylinder(72);
+  Solid("TurntableRing", round, pal::kAccent, {0, 0.04f, 0}, {8.6f, 0.08f, 8.6f}, garage);
+  Solid("TurntableDisc", round, Color(0.5f, 0.52f, 0.56f, 1), {0, 0.07f, 0}, {8.2f, 0.1f, 8.2f}, garage);
   return garage;
 }
 
@@ -235,8 +251,12 @@ GameObject* BuildSpecPanel(GameObject* parent, const Cars& car) {
   w::Label("Kind", p, {0.5f, 1}, {350, 28}, {0, -72}, e.truck ? "TRUCK" : "CAR", 18, ui::TextAnchor::MiddleLeft,
            pal::kDimText);
   std::string price = car.price <= 0 || e.unlocked ? "FREE" : std::to_string(car.price) + " coins";
-  w::Label("Price", p, {0.5f, 1}, {350, 28}, {0, -72}, price, 20, ui::TextAnchor::MiddleRight, pal::kAccent,
-           ui::FontStyle::Bold);
+  auto* priceLabel = w::Label("Price", p, {0.5f, 1}, {350, 28}, {0, -72}, price, 20, ui::TextAnchor::MiddleRight,
+                              pal::kAccent, ui::FontStyle::Bold);
+  auto* pl = p->AddComponent<SpecPriceLabel>();
+  pl->label.reset(priceLabel);
+  pl->showcaseName = e.showcaseName();
+  pl->price = (car.price <= 0 || e.unlocked) ? 0 : car.price;
   struct Row {
     const char* name;
     const char* label;
@@ -574,7 +594,10 @@ void BuildMenuScene() {
   spawn->transform()->setPosition({0, 0.12f, 0});
   spawn->transform()->setEulerAngles({0, 0, 0});  // nose towards the camera, three-quarter view
   Built b = BuildUi(spawn);
-  mediation::AttachMenuCallPoints(b.garagePanel);
+  // The rewarded-video button sits in the garage's bottom row, between the
+  // buy button and PLAY.
+  if (GameObject* video = mediation::AttachMenuCallPoints(b.garagePanel))
+    ui::RectTransform::Of(video)->Place({0.5f, 0}, {220, 64}, {225, 52}, {0.5f, 0.5f});
   auto* turn = spawn->AddComponent<ShowcaseTurntable>();
   turn->handler.reset(b.handler);
   turn->showcaseCamera.reset(camera);
