@@ -1,4 +1,4 @@
-// Cost of one physics step: 100 dynamic boxes; a parking scene with one
+// Cost of one physics step: 100 dynamic boxes; one vehicle; a parking scene with one
 // driven vehicle, 10 parked vehicles, 50 static props and a trigger per
 // parking bay; and ray casts.
 #include <benchmark/benchmark.h>
@@ -71,6 +71,21 @@ void BM_StepParkingScene(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StepParkingScene)->Unit(benchmark::kMicrosecond);
+
+// One vehicle alone, driving in circles: the cost of its wheels and drive.
+void BM_StepOneVehicle(benchmark::State& state) {
+  auto e = NewEngine();
+  GameObject* player = GameObject::Create("Player");
+  car::Vehicle* v = car::BuildVehicle(player, car::VehicleTuning::Car(), false);
+  v->externalInput = true;
+  PhysicsWorld* w = PhysicsWorld::Ensure();
+  for (int i = 0; i < 50; ++i) w->FixedStep(0.02f);
+  for (auto _ : state) {
+    v->SetInput(v->speedKmh() < 10.f ? 0.6f : 0.f, 0.7f);
+    w->FixedStep(0.02f);
+  }
+}
+BENCHMARK(BM_StepOneVehicle)->Unit(benchmark::kMicrosecond);
 
 // The parking probe: a short downward ray per frame against a layer mask.
 void BM_RaycastDown(benchmark::State& state) {
