@@ -4,6 +4,7 @@
 #include "app/options.h"
 #include "controls/Controls.h"
 #include "game/GameKeys.h"
+#include "mediation/AdLoadWarning.h"
 #include "menu_fixture.h"
 
 using game::GameKeys;
@@ -143,7 +144,8 @@ TEST_F(MenuSceneTest, ExitDialogAndCalledByNext) {
 
   ASSERT_TRUE(Press(paths::kExit));
   EXPECT_TRUE(Shown("MenuCanvas/ExitPanel"));
-  EXPECT_TRUE(eng::Log::Contains("Ads Not Initialized"));
+  // Opening the exit dialog asks the ad layer for its exit interstitial.
+  EXPECT_EQ(AdLoadWarning::Instance().LoadType, AdType::EXIT);
   ASSERT_TRUE(Press(paths::kExitNo));
   EXPECT_TRUE(Shown("MenuCanvas/GaragePanel"));
   EXPECT_FALSE(eng::Application::quitRequested());
