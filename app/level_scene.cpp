@@ -6,6 +6,7 @@
 #include "app/level_scene.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "app/autopilot.h"
 #include "app/options.h"
 #include "controls/Controls.h"
+#include "controls/GameControl.h"
 #include "controls/MiniMapBehavior.h"
 #include "controls/MiniMapItem.h"
 #include "controls/SoundsManager.h"
@@ -242,7 +244,7 @@ GameObject* BuildParkingPoint(GameObject* parent, const game::TargetSpec& t) {
   Shape("Back", outline, "Box", {0, 0.02f, -l / 2}, {w + bar, 0.03f, bar}, P().glow);
   // "P" sign above the bay: a diamond on a short stem, bobbing.
   GameObject* marker = GameObject::Create("Marker", g);
-  marker->transform()->setLocalPosition({0, 2.6f, 0});
+  marker->transform()->setLocalPosition({0, t.inTruck.empty() ? 2.6f : 1.7f, 0});
   marker->AddComponent<TargetMarker>();
   Shape("Diamond", marker, "Box", {0, 0.35f, 0}, {0.55f, 0.55f, 0.12f}, P().marker, {0, 0, 45});
   Shape("Point", marker, "Box", {0, -0.25f, 0}, {0.12f, 0.5f, 0.12f}, P().marker);
@@ -396,7 +398,15 @@ class LevelHud : public eng::Component {
     if (!gm) return;
     if (gm->Over && !endSounded_) {
       endSounded_ = true;
-      if (jingles) jingles->PlayOneShot(audio::BuiltinClip(gm->SuccessPanel && gm->SuccessPanel->activeSelf() ? "Success" : "Fail"));
+      bool won = gm->SuccessPanel && gm->SuccessPanel->activeSelf();
+      if (jingles) jingles->PlayOneShot(audio::BuiltinClip(won ? "Success" : "Fail"));
+      GameObject* panel = won ? gm->SuccessPanel.get() : gm->FailPanel.get();
+      if (eng::Transform* r = panel ? panel->transform()->Find("Card/Result") : nullptr) {
+        char line[64];
+        std::snprintf(line, sizeof line, won ? "Parked in %.1f s" : "Out of time after %.0f s",
+                      eng::Time::time() - gm->startedAt());
+        r->gameObject()->GetComponent<ui::Text>()->text = line;
+      }
     }
     if (eng::Input::GetKeyDown(eng::Key::Escape) && GameManager::isGameStart && !gm->Over) {
       if (gm->PausePanel && gm->PausePanel->activeSelf())
@@ -476,14 +486,14 @@ Screens BuildScreens(const game::LevelSpec& level) {
   s.gameplay = UiNode("GamePlayPanel", canvasGo);
   RT(s.gameplay)->Stretch();
   GameObject* clock = UiNode("Clock", s.gameplay);
-  RT(clock)->Place({0.5f, 1}, {220, 56}, {0, -34});
+  RT(clock)->Place({0.5f, 1}, {220, 56}, {0, -32});
   auto* clockBg = clock->AddComponent<ui::Image>();
   clockBg->color = Color(0, 0, 0, 0.55f);
   clockBg->raycastTarget = false;
   s.countdown = Label(clock, "Countdown", "0 : 0", 34, {0.5f, 0.5f}, {220, 56}, {0, 0});
-  s.objective = Label(s.gameplay, "ObjectiveText", "", 20, {0.5f, 1}, {300, 26}, {0, -78});
+  s.objective = Label(s.gameplay, "ObjectiveText", "", 20, {0.5f, 1}, {300, 26}, {0, -80});
   GameObject* fillBg = UiNode("ParkingFill", s.gameplay);
-  RT(fillBg)->Place({0.5f, 1}, {320, 20}, {0, -104});
+  RT(fillBg)->Place({0.5f, 1}, {320, 20}, {0, -108});
   auto* fillBgImg = fillBg->AddComponent<ui::Image>();
   fillBgImg->color = Color(0, 0, 0, 0.55f);
   fillBgImg->raycastTarget = false;
@@ -498,11 +508,6 @@ Screens BuildScreens(const game::LevelSpec& level) {
   s.fill->setFillAmount(0);
   Label(fillBg, "Caption", "PARKING", 14, {0.5f, 0.5f}, {320, 20}, {0, 0});
   MakeButton(s.gameplay, "PauseButton", "II", {0, 1}, {70, 70}, {50, -50}, Flow(&GameManager::Pause),
-             Color(0.2f, 0.2f, 0.25f, 0.85f));
-  MakeButton(s.gameplay, "CameraButton", "CAM", {0, 1}, {70, 70}, {130, -50},
-             [] {
-               if (car::VehicleCamera* cam = car::VehicleCamera::Main()) cam->ChangeCamera();
-             },
              Color(0.2f, 0.2f, 0.25f, 0.85f));
   GameObject* mapFrame = UiNode("MiniMap", s.gameplay);
   RT(mapFrame)->Place({1, 1}, {236, 236}, {-128, -128});
@@ -522,6 +527,8 @@ Screens BuildScreens(const game::LevelSpec& level) {
     RT(c)->Place({0.5f, 0.5f}, {620, 360}, {0, 30});
     c->AddComponent<ui::Image>()->color = Color(0.1f, 0.12f, 0.16f, 0.94f);
     Label(c, "Title", title, 46, {0.5f, 1}, {600, 70}, {0, -60}, ui::TextAnchor::MiddleCenter, titleColor);
+    Label(c, "Result", "", 22, {0.5f, 1}, {600, 30}, {0, -108}, ui::TextAnchor::MiddleCenter,
+          Color(0.85f, 0.85f, 0.85f));
     p->SetActive(false);
     return p;
   };
@@ -770,6 +777,7 @@ void BuildLevelScene(eng::Scene& scene, int buildIndex) {
   if (auto* raw = s.gameplay->transform()->Find("MiniMap/MapView")->gameObject()->GetComponent<ui::RawImage>())
     raw->texture = mapCam->targetTexture;
   GameObject* controllerCanvas = car::BuildControllerCanvas();
+  GameObject* bikeCanvas = BuildBikeControllerCanvas(nullptr, false);  // no level has a motorbike
 
   GameObject* timerGo = GameObject::Create("Timer");
   auto* timer = timerGo->AddComponent<Timer>();
@@ -785,6 +793,7 @@ void BuildLevelScene(eng::Scene& scene, int buildIndex) {
   gm->FailPanel.reset(s.fail);
   gm->Menus = {Ref<GameObject>(s.gameplay)};
   if (controllerCanvas) gm->ControllerCanvas.reset(controllerCanvas->GetComponent<ui::Canvas>());
+  if (bikeCanvas) gm->BikeControllerCanvas.reset(bikeCanvas->GetComponent<ui::Canvas>());
   gm->AudioMixerGroup = SoundsManager::SoundMixer()->FindGroup("Sound");
   auto* hud = gmGo->AddComponent<LevelHud>();
   hud->objectiveText.reset(s.objective);

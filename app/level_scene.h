@@ -33,7 +33,6 @@ inline constexpr const char* kSuccessRestart = "LevelCanvas/SuccessPanel/Restart
 inline constexpr const char* kSuccessMainMenu = "LevelCanvas/SuccessPanel/MainMenuButton";
 inline constexpr const char* kFailRestart = "LevelCanvas/FailPanel/RestartButton";
 inline constexpr const char* kFailMainMenu = "LevelCanvas/FailPanel/MainMenuButton";
-inline constexpr const char* kCameraSwitch = "LevelCanvas/GamePlayPanel/CameraButton";
 }  // namespace level_paths
 
 // Layers of the level: parking-target zones (the detector's mask) and the

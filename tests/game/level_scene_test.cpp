@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <map>
 #include <string>
 
 #include "app/autopilot.h"
 #include "app/level_scene.h"
 #include "app/options.h"
 #include "game/GameKeys.h"
+#include "game/ContainerDoor.h"
 #include "game/GameManager.h"
 #include "game/ObjectivesHandler.h"
 #include "platform/carcontroller/vehicle.h"
@@ -95,9 +97,17 @@ TEST_P(LevelSceneTest, AutopilotWinsTheLevel) {
   const float limit = specs[level - 1].time;
   // The run ends with the level's end screen; the autopilot then leaves.
   const bool trace = std::getenv("PARKADE_TEST_TRACE") != nullptr;
+  // Container doors: each one that opened must have closed again behind the car.
+  std::map<ContainerDoor*, int> doors;  // 1 = seen open, 2 = closed again after that
   engine->RunUntil(
-      [trace] {
+      [&] {
         if (trace && eng::Time::frameCount() % 30 == 0) TraceVehicle();
+        for (auto& go : eng::SceneManager::GetActiveScene()->allObjects())
+          if (auto* d = go->GetComponent<ContainerDoor>()) {
+            int& st = doors[d];
+            if (st == 0 && d->isOpen()) st = 1;
+            if (st == 1 && d->isClosed()) st = 2;
+          }
         return !eng::SessionReport::runs().empty();
       },
       int((limit + 30) * 60));
@@ -108,6 +118,14 @@ TEST_P(LevelSceneTest, AutopilotWinsTheLevel) {
   EXPECT_EQ(run.result, "success");
   EXPECT_LT(run.gameTime, limit);
   EXPECT_EQ(game::GameKeys::UnlockedLevels(), 1);
+  int loads = 0;
+  for (auto& o : specs[level - 1].objectives) loads += o.target.inTruck.empty() ? 0 : 1;
+  int opened = 0, closed = 0;
+  for (auto& [d, st] : doors) opened += st >= 1, closed += st == 2;
+  if (loads > 0) {
+    EXPECT_GE(opened, 1) << "no container door opened";
+    EXPECT_EQ(closed, opened) << "a container door stayed open";
+  }
   engine->RunFrames(60);
   EXPECT_TRUE(engine->quitRequested());
 }
