@@ -113,12 +113,12 @@ eng::Routine LoadPictureInto(std::string address, eng::Ref<eng::GameObject> pane
   texture->name = address;
   std::shared_ptr<media::Sprite> sprite;
   auto www = eng::WebRequest::Get(address);
-  co_await eng::WaitForDone<eng::WebRequest>(www);
+  while (!www->isDone()) co_await eng::NextFrame{};
   if (www->isNetworkError() || www->isHttpError()) {
     eng::Log::Info("filenotfound" + www->error());
   } else {
     auto decode = media::AsyncDecode::Start(www->bytes());
-    co_await eng::WaitForDone<media::AsyncDecode>(decode);
+    while (!decode->isDone()) co_await eng::NextFrame{};
     if (!decode->ok()) {
       eng::Log::Warning("Picture " + address + " is not a PNG or JPEG picture: " + decode->error());
     } else {
@@ -256,7 +256,7 @@ void Quorvanelocal::ReadLocalDocument() {
 
 eng::Routine Quorvanelocal::ReadLocalDocumentRoutine(std::string address) {
   auto www = eng::WebRequest::Get(address);
-  co_await eng::WaitForDone<eng::WebRequest>(www);
+  while (!www->isDone()) co_await eng::NextFrame{};
   if (www->isNetworkError() || www->isHttpError()) {
     eng::Log::Info("filenotfound");
     co_return;
@@ -290,7 +290,7 @@ void Quorvanelocal::LoadWordsAndDisclaimer() {
 
 eng::Routine Quorvanelocal::LoadWordsRoutine(std::string address) {
   auto www = eng::WebRequest::Get(address);
-  co_await eng::WaitForDone<eng::WebRequest>(www);
+  while (!www->isDone()) co_await eng::NextFrame{};
   if (www->isNetworkError() || www->isHttpError()) {
     eng::Log::Info("filenotfound" + www->error());
     co_return;
@@ -324,7 +324,7 @@ eng::Routine Quorvanelocal::ProbeRoutine() {
   // before a request would go out.
   if (eng::IsInternetReachable()) {
     auto www = eng::WebRequest::Get(build_settings::kConnectivityProbeUrl);
-    co_await eng::WaitForDone<eng::WebRequest>(www);
+    while (!www->isDone()) co_await eng::NextFrame{};
     connected = !www->isNetworkError() && !www->isHttpError();
   } else {
     co_await eng::NextFrame{};
@@ -515,7 +515,7 @@ eng::Routine Quorvanelocal::FetchIconRoutine(std::string iconUrl, std::string pa
       co_await eng::NextFrame{};
     } else {
       auto www = eng::WebRequest::Get(iconUrl);
-      co_await eng::WaitForDone<eng::WebRequest>(www);
+      while (!www->isDone()) co_await eng::NextFrame{};
       if (www->isNetworkError() || www->isHttpError()) {
         eng::Log::Info("Internet not connected-- couldnot find icon");
         co_return;
@@ -523,9 +523,7 @@ eng::Routine Quorvanelocal::FetchIconRoutine(std::string iconUrl, std::string pa
       auto bytes = std::make_shared<const std::vector<uint8_t>>(www->bytes());
       auto write = std::make_shared<std::future<bool>>(
           std::async(std::launch::async, [path, bytes] { return WriteWhole(path, *bytes); }));
-      co_await eng::WaitUntil([write] {
-        return write->wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-      });
+      while (write->wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await eng::NextFrame{};
       if (!write->get()) {
         eng::Log::Warning("Icon " + package + ".png could not be written to the data folder");
         co_return;

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "adsdk/QuorvaneAds.h"
+#include "app/config_server.h"
 #include "app/options.h"
 #include "app/scenes.h"
 #include "platform/engine/application.h"
@@ -84,6 +86,8 @@ int main(int argc, char** argv) {
     render::InstallHeadless(engine);
   }
   engine.Own<eng::WebRequestSystem>();
+  // Serves the configuration documents and house-ad files the startup fetches.
+  auto configServer = app::StartConfigServer(opts);
   ads::Simulation::Configure(opts.adsSim, opts.seed, opts.headless);
   QuorvaneAds::seedRandom(uint32_t(opts.seed));
   if (!opts.screenshot.empty())
@@ -105,6 +109,9 @@ int main(int argc, char** argv) {
     if (opts.frames >= 0 && eng::Time::frameCount() >= uint64_t(opts.frames)) break;
     if (opts.seconds >= 0 && eng::Time::unscaledTime() >= opts.seconds - 1e-9) break;
     if (opts.headless && opts.frames < 0 && opts.seconds < 0 && eng::Time::frameCount() >= 100000) break;
+    // The virtual clock outruns real replies: while a transfer is in flight a
+    // headless frame also lets a millisecond of real time pass.
+    if (opts.headless && eng::WebRequests::running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     engine.Step();
   }
   if (opts.summary) PrintSummary();

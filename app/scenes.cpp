@@ -4,6 +4,7 @@
 #include "app/level_scene.h"
 #include "app/menu_scene.h"
 #include "mediation/Mediation.h"
+#include "app/startup_scenes.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/scene.h"
 #include "platform/render/showcase.h"
@@ -15,13 +16,8 @@ void RegisterScenes() {
   RegisterMenuScene(4);
   RegisterLevelScene(5);
   render::RegisterShowcaseScene(90);
-  // Until the consent and splash scenes exist, the first scene goes straight
-  // on to the main menu.
-  if (!eng::SceneManager::Exists(0))
-    eng::SceneManager::Register(0, "Boot", [](eng::Scene&) {
-      eng::GameObject::Create("Boot");
-      eng::SceneManager::LoadScene(4);
-    });
+  // Consent at 0, splash at 1; the splash goes on to the main menu at 4.
+  RegisterStartupScenes();
 }
 
 }  // namespace app

@@ -22,7 +22,7 @@ eng::Routine ReadPrivacyText(std::string path, std::function<void(const std::str
   std::string cipherText;
   if (eng::Application::isAndroid()) {
     auto www = eng::WebRequest::Get(path);
-    co_await eng::WaitForDone<eng::WebRequest>(www);
+    while (!www->isDone()) co_await eng::NextFrame{};
     if (www->isNetworkError() || www->isHttpError()) {
       eng::Log::Info("filenotfound");
       co_return;
