@@ -210,6 +210,7 @@ void Vehicle::Stop() {
 }
 
 void Vehicle::Update() {
+  if (rv_ && !rb_) DropVehicle();  // the body was removed under us
   if (!rv_) EnsureVehicle();
   if (externalInput) return;
   if (!canControl) {
@@ -336,6 +337,9 @@ void Vehicle::PlaceWheelVisuals() {
   }
 }
 
-void Vehicle::LateUpdate() { PlaceWheelVisuals(); }
+void Vehicle::LateUpdate() {
+  if (rv_ && !rb_) DropVehicle();
+  PlaceWheelVisuals();
+}
 
 }  // namespace car

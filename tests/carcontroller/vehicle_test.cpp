@@ -182,6 +182,23 @@ TEST_F(CarTest, TopSpeedNarrowSteeringAtSpeedAndHandbrake) {
   EXPECT_TRUE(std::min(e.z, 360 - e.z) < 3.f) << "rolled " << e.z;
 }
 
+TEST_F(CarTest, VehicleOutlivesItsBodyAndWheelsFollowIt) {
+  Ground();
+  GameObject* root = GameObject::Create("Player");
+  Vehicle* v = car::BuildVehicle(root, VehicleTuning::Car());
+  ASSERT_TRUE(v->wheelVisuals[0]);
+  engine->RunSeconds(1);
+  // Visible wheels sit at the body's wheel places.
+  Vec3 fl = root->transform()->InverseTransformPoint(v->wheelVisuals[0]->transform()->position());
+  EXPECT_NEAR(fl.x, -v->tuning.track * 0.5f, 0.01f);
+  EXPECT_NEAR(fl.z, v->tuning.wheelBase * 0.5f, 0.01f);
+  EXPECT_NEAR(fl.y, v->tuning.wheelRadius, 0.03f);
+  Destroy(v->rigidbody());
+  engine->RunFrames(10);
+  EXPECT_EQ(v->bulletVehicle(), nullptr);
+  EXPECT_FLOAT_EQ(v->speedKmh(), 0.f);
+}
+
 TEST_F(CarTest, SameInputsGiveTheSamePath) {
   auto run = [&]() {
     engine.reset();
