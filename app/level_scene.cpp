@@ -803,6 +803,7 @@ void BuildLevelScene(eng::Scene& scene, int buildIndex) {
     auto* pilot = GameObject::Create("Autopilot")->AddComponent<Autopilot>();
     pilot->quitAfterLevel = Current().level >= 1 && (Current().startScene == "Day" ||
                                                       Current().startScene == std::to_string(buildIndex));
+    if (!pilot->quitAfterLevel && mediation::AdRequestSeconds() > pilot->buttonDelay) pilot->buttonDelay = mediation::AdRequestSeconds();
   }
   (void)scene;
 }

@@ -1,6 +1,10 @@
 // Templates and scene placement of the mediation components.
 #include "mediation/Mediation.h"
 
+#include <algorithm>
+
+#include "adsdk/AdIDs.h"
+
 #include "mediation/AdCallingHelper.h"
 #include "mediation/AdLoadWarning.h"
 #include "mediation/AdsFB_BannerController.h"
@@ -93,6 +97,11 @@ void AttachLevelCallPoints(eng::GameObject* successPanel, eng::GameObject* failP
   if (successPanel) successPanel->AddComponent<LevelPlayerPrefab>();
   if (failPanel) failPanel->AddComponent<LevelPlayerPrefab>();
   if (gameplayPanel) gameplayPanel->AddComponent<GameplayPrefab>();
+}
+
+float AdRequestSeconds() {
+  std::optional<float> delay = AdIDs::AdDelayValue ? AdCallingHelper::ParseDelay(*AdIDs::AdDelayValue) : std::nullopt;
+  return std::max(0.f, delay.value_or(1.f)) + 0.5f;
 }
 
 void ResetStaticsForTests() {

@@ -33,6 +33,11 @@ eng::GameObject* AttachMenuCallPoints(eng::GameObject* buttonParent);
 void AttachLevelCallPoints(eng::GameObject* successPanel, eng::GameObject* failPanel,
                            eng::GameObject* gameplayPanel);
 
+// Real seconds from a screen's interstitial request until the ad is up: the
+// configured delay and a little more. A scripted player stays that long on a
+// screen so that the request is not cut off by the next scene.
+float AdRequestSeconds();
+
 // Puts the process-wide state of this layer back to its start values (tests).
 void ResetStaticsForTests();
 
