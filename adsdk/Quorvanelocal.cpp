@@ -3,9 +3,9 @@
 // the disclaimer picture and the timed move to the main menu.
 #include "adsdk/Quorvanelocal.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -43,22 +43,6 @@ T& Need(const eng::Ref<T>& ref, const char* field) {
   T* p = ref.get();
   if (!p) throw std::runtime_error(std::string(field) + " is not set");
   return *p;
-}
-
-// Writes the bytes next to the target and renames them into place, so a
-// cache file is either complete or absent.
-bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const std::string tmp = path + ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out) return false;
-  }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) fs::remove(tmp, ec);
-  return !ec;
 }
 
 }  // namespace
@@ -520,11 +504,24 @@ eng::Routine Quorvanelocal::FetchIconRoutine(std::string iconUrl, std::string pa
         eng::Log::Info("Internet not connected-- couldnot find icon");
         co_return;
       }
-      auto bytes = std::make_shared<const std::vector<uint8_t>>(www->bytes());
-      auto write = std::make_shared<std::future<bool>>(
-          std::async(std::launch::async, [path, bytes] { return WriteWhole(path, *bytes); }));
-      while (write->wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await eng::NextFrame{};
-      if (!write->get()) {
+      // Written in slices, one a frame, next to the target and then renamed
+      // into place, so a cache file is either complete or absent.
+      const std::vector<uint8_t>& bytes = www->bytes();
+      const std::string part = path + ".part";
+      bool ok = true;
+      {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        constexpr size_t kSlice = 256 * 1024;
+        for (size_t at = 0; ok && at < bytes.size(); at += kSlice) {
+          out.write(reinterpret_cast<const char*>(bytes.data() + at), std::streamsize(std::min(kSlice, bytes.size() - at)));
+          ok = bool(out);
+          if (ok && at + kSlice < bytes.size()) co_await eng::NextFrame{};
+        }
+        ok = ok && bool(out);
+      }
+      if (ok) fs::rename(part, path, ec);
+      if (!ok || ec) {
+        fs::remove(part, ec);
         eng::Log::Warning("Icon " + package + ".png could not be written to the data folder");
         co_return;
       }

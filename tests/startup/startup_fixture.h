@@ -1,0 +1,214 @@
+// A fresh engine, store, data and streaming folders per test, a loopback
+// configuration server the test controls, and the shipped documents pointed
+// at it.
+#pragma once
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "adsdk/AGameUtils.h"
+#include "adsdk/AdIDs.h"
+#include "adsdk/QuorvaneAds.h"
+#include "adsdk/Quorvanelocal.h"
+#include "adsdk/StringCipher.h"
+#include "adsdk/UtilsKvtSdk.h"
+#include "houseads/AdsConsentFirstController.h"
+#include "houseads/PrivacyTextGetter.h"
+#include "houseads/Privacy_PolicyUIText.h"
+#include "platform/analytics/event_log.h"
+#include "platform/analytics/facebook.h"
+#include "platform/android/device.h"
+#include "platform/engine/application.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/gameobject.h"
+#include "platform/engine/input.h"
+#include "platform/engine/log.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/time.h"
+#include "platform/media/codec.h"
+#include "platform/net/websystem.h"
+#include "platform/prefs/prefs.h"
+
+namespace fs = std::filesystem;
+
+inline std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+inline void WriteFile(const fs::path& p, const std::string& t) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << t;
+}
+inline std::string Replace(std::string s, const std::string& from, const std::string& to) {
+  for (size_t i = s.find(from); i != std::string::npos; i = s.find(from, i + to.size())) s.replace(i, from.size(), to);
+  return s;
+}
+inline std::string Enc(const std::string& plain) { return StringCipher::Encrypt(plain, AGameUtils::Cipher_Passwords); }
+
+// A small PNG of one colour.
+inline std::string Png(int w, int h) {
+  std::vector<uint8_t> px(size_t(w * h * 4), 200);
+  auto bytes = media::EncodePng(w, h, px.data());
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Loopback server: each path answers with a status and body set by the test.
+class TestServer {
+ public:
+  struct Reply {
+    int status = 200;
+    std::string body;
+  };
+  TestServer() {
+    server_.set_keep_alive_max_count(1);
+    server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> lock(mu_);
+      ++hits_[req.path];
+      auto it = replies_.find(req.path);
+      if (it == replies_.end()) {
+        res.status = 404;
+        return;
+      }
+      res.status = it->second.status;
+      res.set_content(it->second.body, "text/plain");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~TestServer() {
+    server_.stop();
+    thread_.join();
+  }
+  void Set(const std::string& path, int status, const std::string& body) {
+    std::lock_guard<std::mutex> lock(mu_);
+    replies_[path] = {status, body};
+  }
+  int Hits(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mu_);
+    return hits_[path];
+  }
+  std::string Url(const std::string& path = "") const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+ private:
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::mutex mu_;
+  std::map<std::string, Reply> replies_;
+  std::map<std::string, int> hits_;
+};
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "parkade-startup-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    data_ = dir_ / "data";
+    streaming_ = dir_ / "streaming";
+    fs::create_directories(data_);
+    fs::create_directories(streaming_);
+    eng::Log::SetEcho(false);
+    eng::Log::ClearCapture();
+    eng::SceneManager::ClearRegistry();
+    eng::Resources::Clear();
+    eng::ScriptedInput::Clear();
+    eng::Application::ResetForTests();
+    eng::Application::setPersistentDataPath(data_.string());
+    eng::Application::setStreamingAssetsPath(streaming_.string());
+    eng::Application::setPlatform(eng::RuntimePlatform::Android);
+    eng::Application::setInternetReachability(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
+    eng::PlayerPrefs::Open((data_ / "prefs.sqlite3").string());
+    eng::PlayerPrefs::DeleteAll();
+    android::Device::ResetForTests();
+    analytics::EventLog::ClearForTests();
+    analytics::FacebookSdk::ResetForTests();
+    AGameUtils::ResetForTests();
+    AdIDs::ResetToStartValues();
+    QuorvaneAds::ResetToStartValues();
+    Quorvanelocal::ResetStaticsToStartValues();
+    AdComponentLinks::Reset();
+    AdsConsentFirstController::firstcount = 0;
+    Privacy_PolicyUIText::check = false;
+    Privacy_PolicyUIText::result = "";
+    PrivacyTextGetter::privacy_Content = "";
+    UtilsKvtSdk::isDebugOn = false;
+    QuorvaneAds::seedRandom(3);
+    engine = std::make_unique<eng::Engine>();
+    engine->Own<eng::WebRequestSystem>();
+    eng::SceneManager::Register(4, "MainMenu", [](eng::Scene&) { eng::GameObject::Create("MenuRoot"); });
+  }
+  void TearDown() override {
+    engine.reset();
+    server.reset();
+    eng::PlayerPrefs::Close();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // The shipped documents, their addresses moved to the test server; the
+  // server answers both, and serves no icons unless a test adds them.
+  void ServeDocuments() {
+    server = std::make_unique<TestServer>();
+    const std::string cfg = PARKADE_SOURCE_DIR "/assets/config/";
+    auto point = [&](const std::string& name) {
+      return Replace(ReadFile(cfg + name), "http://127.0.0.1:8765", server->Url());
+    };
+    WriteFile(streaming_ / "UserDetails.xml", Enc(point("local.xml")));
+    server->Set("/config/account.xml", 200, Enc(point("account.xml")));
+    server->Set("/config/global.xml", 200, Enc(point("global.xml")));
+  }
+  void ShipWordsAndPictures() {
+    WriteFile(streaming_ / "LoadText.txt", Enc("Checking tyres\nPolishing bumpers"));
+    WriteFile(streaming_ / "Disclaimer.png", Png(64, 16));
+    WriteFile(streaming_ / "UserContent.txt", Enc("Privacy text of the test."));
+  }
+
+  // One frame; while a transfer is in flight a millisecond of real time passes too.
+  void Frame() {
+    if (eng::WebRequests::running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    engine->Step();
+  }
+  void RunSeconds(double s) {
+    double end = eng::Time::unscaledTime() + s;
+    while (eng::Time::unscaledTime() < end - 1e-9) Frame();
+  }
+  bool RunUntil(const std::function<bool()>& pred, double maxSeconds = 60) {
+    double end = eng::Time::unscaledTime() + maxSeconds;
+    while (eng::Time::unscaledTime() < end) {
+      if (pred()) return true;
+      Frame();
+    }
+    return pred();
+  }
+  static std::string ActiveScene() {
+    eng::Scene* s = eng::SceneManager::GetActiveScene();
+    return s ? s->name() : "";
+  }
+  // A device-log line equal to `text`.
+  static bool HasLine(const std::string& text) {
+    for (const eng::LogLine& l : eng::Log::Lines())
+      if (l.text == text) return true;
+    return false;
+  }
+  static bool InMenu() { return ActiveScene() == "MainMenu"; }
+
+  std::unique_ptr<eng::Engine> engine;
+  std::unique_ptr<TestServer> server;
+  fs::path dir_, data_, streaming_;
+};
