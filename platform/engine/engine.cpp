@@ -260,7 +260,9 @@ void Engine::Impl::RunInvokes() {
   for (size_t i = 0; i < n && i < invokes.size(); ++i) {
     if (invokes[i].cancelled || invokes[i].due > time) continue;
     Component* owner = invokes[i].owner;
-    if (!owner->gameObject() || !owner->gameObject()->activeInHierarchy() || owner->destroyPending()) continue;
+    // Delayed calls keep running on inactive objects and disabled components
+    // (only routines stop with the object); a destroyed owner cancels them.
+    if (!owner->gameObject() || owner->destroyPending()) continue;
     auto fn = invokes[i].fn;  // the entry may move while it runs
     if (invokes[i].rate > 0)
       invokes[i].due += invokes[i].rate;
@@ -431,6 +433,10 @@ double Time::realtimeSinceStartup() {
 uint64_t Time::frameCount() {
   auto* im = CurrentImpl();
   return im ? im->frameCount : 0;
+}
+double Time::fixedInterpolation() {
+  auto* im = CurrentImpl();
+  return im ? std::clamp(im->fixedAccumulator / double(fixedDeltaTime()), 0.0, 1.0) : 0.0;
 }
 int Time::targetFrameRate() {
   auto* im = CurrentImpl();

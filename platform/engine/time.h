@@ -15,6 +15,8 @@ class Time {
   static double realtimeSinceStartup();
   static uint64_t frameCount();
   static float fixedDeltaTime() { return 0.02f; }
+  // How far this frame is past the last fixed step, in steps (0..1).
+  static double fixedInterpolation();
   static int targetFrameRate();
   static void setTargetFrameRate(int fps);
 };

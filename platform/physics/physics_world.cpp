@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/engine_impl.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/time.h"
 #include "platform/engine/log.h"
@@ -694,9 +693,8 @@ void PhysicsWorld::Deliver(Collider* self, Collider* other) {
 }
 
 void PhysicsWorld::Interpolate() {
-  Engine::Impl* im = CurrentImpl();
-  if (!im) return;
-  const double alpha = std::clamp(im->fixedAccumulator / double(Time::fixedDeltaTime()), 0.0, 1.0);
+  if (!Engine::current()) return;
+  const double alpha = Time::fixedInterpolation();
   if (steps_ == interpolatedAtStep_ && alpha == interpolatedAlpha_) return;
   interpolatedAtStep_ = steps_;
   interpolatedAlpha_ = alpha;

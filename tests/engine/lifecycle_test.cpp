@@ -214,3 +214,17 @@ TEST_F(EngineTest, KeySetBetweenFramesShowsItsEdgeInTheNextFrame) {
   engine->RunFrames(2);
   EXPECT_EQ(kw->ups, 1);
 }
+
+TEST_F(EngineTest, DelayedCallsRunOnInactiveObjectsButNotAfterDestroy) {
+  GameObject* go = GameObject::Create("panel");
+  auto* c = go->AddComponent<Component>();
+  int calls = 0;
+  c->Invoke("hide", 0.5f, [&] { ++calls; });
+  go->SetActive(false);
+  engine->RunSeconds(0.6);
+  EXPECT_EQ(calls, 1);
+  c->Invoke("again", 0.5f, [&] { ++calls; });
+  Destroy(go);
+  engine->RunSeconds(1.0);
+  EXPECT_EQ(calls, 1);
+}
