@@ -179,9 +179,11 @@ class StartupTest : public ::testing::Test {
     WriteFile(streaming_ / "UserContent.txt", Enc("Privacy text of the test."));
   }
 
-  // One frame; while a transfer is in flight a millisecond of real time passes too.
+  // One frame. Replies and picture decoding take real time, which the
+  // virtual clock would outrun: a little of it passes every frame, a
+  // millisecond while a transfer is in flight.
   void Frame() {
-    if (eng::WebRequests::running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::microseconds(eng::WebRequests::running() > 0 ? 1000 : 150));
     engine->Step();
   }
   void RunSeconds(double s) {

@@ -1,0 +1,132 @@
+// The consent scene and the main menu's privacy panels, headless, pressed by
+// object path: consent once per install, withdraw and give it again, the
+// privacy text on its labels, missing pictures.
+#include "app/startup_scenes.h"
+#include "menu/MenuWidgets.h"
+#include "platform/ui/ui.h"
+#include "startup_fixture.h"
+
+namespace {
+
+namespace paths = app::startup_paths;
+
+class ConsentTest : public StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    eng::SceneManager::Register(0, "Consent", [](eng::Scene&) { app::BuildConsentScene(); });
+    eng::SceneManager::Register(1, "Splash", [](eng::Scene&) { eng::GameObject::Create("SplashRoot"); });
+  }
+  void ShipPictures() {
+    for (const char* f : {"ConsentS1.jpg", "ConsentS2.jpg", "PrivacyPanel.jpg", "WithDrawpanel.jpg"})
+      WriteFile(streaming_ / f, Png(96, 54));
+    WriteFile(streaming_ / "UserContent.txt", Enc("We keep your data on this device."));
+  }
+  void Open(int index) {
+    eng::SceneManager::LoadScene(index);
+    RunSeconds(0.2);
+  }
+  bool Press(const std::string& path) {
+    bool ok = eng::ScriptedInput::Press(path);
+    Frame();
+    Frame();
+    return ok;
+  }
+  static bool Shown(const std::string& path) {
+    eng::GameObject* go = eng::GameObject::Find(path);
+    return go && go->activeInHierarchy();
+  }
+  static eng::GameObject* Any(const std::string& path) { return eng::GameObject::FindIncludingInactive(path); }
+  static std::vector<std::string> Flurry() { return analytics::EventLog::Names("flurry"); }
+};
+
+TEST_F(ConsentTest, OncePerInstallAndShownAgainWhenComingBack) {
+  ShipPictures();
+  Open(0);
+  ASSERT_EQ(ActiveScene(), "Consent");
+  ASSERT_TRUE(RunUntil([] { return Shown("ConsentCanvas/UntickPanel"); }, 2));
+  EXPECT_FALSE(Shown("ConsentCanvas/TickPanel"));
+  auto* untickImage = Any("ConsentCanvas/UntickPanel")->GetComponent<ui::Image>();
+  ASSERT_TRUE(RunUntil([&] { return bool(untickImage->sprite); }, 2));
+  EXPECT_TRUE(untickImage->enabled());
+  EXPECT_TRUE(bool(Any("ConsentCanvas/TickPanel")->GetComponent<ui::Image>()->sprite));
+  // Consent not given yet: the screen carries the privacy text.
+  EXPECT_EQ(Any("ConsentCanvas/PrivacyText")->GetComponent<ui::Text>()->text, "We keep your data on this device.");
+
+  ASSERT_TRUE(Press(paths::kTick));
+  EXPECT_TRUE(Shown("ConsentCanvas/TickPanel"));
+  EXPECT_FALSE(Shown("ConsentCanvas/UntickPanel"));
+  ASSERT_TRUE(Press(paths::kUntick));
+  EXPECT_FALSE(Shown(paths::kOk));
+  ASSERT_TRUE(Press(paths::kTick));
+  ASSERT_TRUE(Press(paths::kOk));
+  EXPECT_EQ(eng::PlayerPrefs::GetInt("ConsentAd", -1), 1);
+  EXPECT_EQ(ActiveScene(), "Splash");
+
+  // Coming back in the same run shows the screen even with consent given.
+  Open(0);
+  EXPECT_EQ(ActiveScene(), "Consent");
+  EXPECT_TRUE(Shown("ConsentCanvas/UntickPanel"));
+
+  // The next start of the app passes straight on.
+  AdsConsentFirstController::firstcount = 0;
+  Open(0);
+  EXPECT_EQ(ActiveScene(), "Splash");
+}
+
+TEST_F(ConsentTest, MissingPicturesStillLeaveTheScreenAnswerable) {
+  Open(0);
+  EXPECT_GE(eng::Log::Count("filenotfound"), 2u);
+  ASSERT_TRUE(Shown("ConsentCanvas/UntickPanel"));
+  EXPECT_FALSE(Any("ConsentCanvas/UntickPanel")->GetComponent<ui::Image>()->sprite);
+  ASSERT_TRUE(Press(paths::kTick));
+  ASSERT_TRUE(Press(paths::kOk));
+  EXPECT_EQ(ActiveScene(), "Splash");
+}
+
+TEST_F(ConsentTest, MenuPrivacyPanelsWithdrawAndGiveConsent) {
+  ShipPictures();
+  eng::PlayerPrefs::SetInt("ConsentAd", 1);
+  AdsConsentFirstController::firstcount = 1;
+  eng::SceneManager::Register(4, "MainMenu", [](eng::Scene&) {
+    eng::BuildScope scope;
+    eng::GameObject* canvas = menu::widgets::MakeCanvas("MenuCanvas")->gameObject();
+    menu::widgets::Element("TopBar", canvas, {0.5f, 1}, {1280, 76}, {0, -38});
+    app::AddPrivacyPanels(canvas);
+  });
+  Open(4);
+  const std::string root = "MenuCanvas/";
+  EXPECT_FALSE(Shown(root + paths::kPrivacyRoot));
+  ASSERT_TRUE(Press("MenuCanvas/TopBar/PrivacyButton"));
+  EXPECT_TRUE(HasLine("cliked"));
+  EXPECT_TRUE(HasLine("Ads Not Initialized"));  // no mediation manager here
+  ASSERT_TRUE(RunUntil([&] { return bool(Any(root + paths::kPrivacyPanel)->GetComponent<ui::Image>()->sprite); }, 2));
+  EXPECT_TRUE(Shown(root + paths::kPrivacyText));
+  EXPECT_EQ(Any(root + paths::kPrivacyText)->GetComponent<ui::Text>()->text, "We keep your data on this device.");
+  EXPECT_FALSE(Shown(root + paths::kWithdrawPanel));
+
+  ASSERT_TRUE(Press(root + paths::kOpenWithdraw));
+  EXPECT_TRUE(Shown(root + paths::kWithdrawPanel));
+  EXPECT_FALSE(Shown(root + paths::kPrivacyPanel));
+  ASSERT_TRUE(Press(root + paths::kWithdraw));
+  EXPECT_EQ(eng::PlayerPrefs::GetInt("ConsentAd", -1), 0);
+  ASSERT_TRUE(Press(root + paths::kGiveConsent));
+  EXPECT_EQ(eng::PlayerPrefs::GetInt("ConsentAd", -1), 1);
+  ASSERT_TRUE(Press(root + paths::kWithdraw));
+  std::vector<std::string> f = Flurry();
+  EXPECT_EQ(std::count(f.begin(), f.end(), "Main Menu Consent UnCheck"), 2);
+  EXPECT_EQ(std::count(f.begin(), f.end(), "Main Menu Consent Check"), 1);
+  ASSERT_TRUE(Press(root + paths::kWithdrawBack));
+  ASSERT_TRUE(Press(root + paths::kPrivacyClose));
+  EXPECT_TRUE(HasLine("PrivacyEnd"));
+  EXPECT_FALSE(Shown(root + paths::kPrivacyRoot));
+  // The stored menu scene is still the menu: withdraw loads nothing.
+  EXPECT_EQ(ActiveScene(), "MainMenu");
+
+  // Withdrawn: the next start shows the consent screen again.
+  AdsConsentFirstController::firstcount = 0;
+  Open(0);
+  EXPECT_EQ(ActiveScene(), "Consent");
+}
+
+}  // namespace
