@@ -7,6 +7,7 @@
 #include "game/GameKeys.h"
 #include "game/GameManager.h"
 #include "game/ObjectivesHandler.h"
+#include "game/RemoveParentOnStart.h"
 #include "game/Parker.h"
 #include "game/Timer.h"
 #include "game/TruckContainerTrigger.h"
@@ -381,4 +382,38 @@ TEST_F(GameTest, SoundEffectsRoutedButMusicKeepsItsGroup) {
   EXPECT_EQ(GameObject::Find("Horn")->GetComponent<audio::AudioSource>()->outputAudioMixerGroup, sfx);
   EXPECT_EQ(GameObject::Find("Radio")->GetComponent<audio::AudioSource>()->outputAudioMixerGroup, music);
   EXPECT_EQ(GameManager::Instance()->allAudioSources.size(), 2u);
+}
+
+TEST_F(GameTest, NextAfterTheLastLevelReplaysAnEarlierOne) {
+  for (int run = 0; run < 12; ++run) {
+    GameKeys::SetSelectedLevelIndex(9);
+    Level lv = BuildLevel(this);
+    analytics::EventLog::ClearForTests();
+    lv.gm->Next();
+    int next = GameKeys::SelectedLevelIndex();
+    EXPECT_GE(next, 0);
+    EXPECT_LE(next, 7);
+    EXPECT_EQ(FirebaseNames(), std::vector<std::string>{"level_started_NextBtn_" + std::to_string(next)});
+    Steps(1);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Day");
+    EXPECT_EQ(ObjectivesHandler::Instance()->CurrentMission, next);
+    EXPECT_EQ(GameKeys::UnlockedLevels(), 0);  // only a success unlocks
+  }
+}
+
+TEST_F(GameTest, DetachedObjectKeepsItsWorldPlacement) {
+  LoadDay([] {
+    GameObject* parent = GameObject::Create("Rack");
+    parent->transform()->setPosition({5, 0, 5});
+    parent->transform()->setEulerAngles({0, 90, 0});
+    GameObject* child = GameObject::Create("Barrier", parent);
+    child->transform()->setLocalPosition({0, 0, 2});
+    child->AddComponent<RemoveParentOnStart>();
+  });
+  GameObject* barrier = GameObject::Find("Barrier");
+  ASSERT_NE(barrier, nullptr);
+  EXPECT_EQ(barrier->transform()->parent(), nullptr);
+  EXPECT_NEAR(barrier->transform()->position().x, 7, 1e-4);
+  EXPECT_NEAR(barrier->transform()->position().z, 5, 1e-4);
+  EXPECT_NEAR(barrier->transform()->eulerAngles().y, 90, 1e-2);
 }
