@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/startup_scenes.h"
 #include "controls/Controls.h"
 #include "controls/Settings.h"
 #include "controls/SettingsPanel.h"
@@ -563,6 +564,7 @@ Built BuildUi(GameObject* spawn) {
   nav->handler = H;
   nav->garage = G;
   nav->exitPanel.reset(exitPanel);
+  AddPrivacyPanels(canvas);
   return out;
 }
 
