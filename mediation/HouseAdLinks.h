@@ -33,16 +33,12 @@ struct HouseAdLinks {
   static inline bool native_Start = false;
   static inline bool isLoadingScene = false;
 
-  static bool GifsAvailable() { return gifsAvailable && gifsAvailable(); }
-  static bool FullScreenFirstAvailable() { return fullScreenFirstAvailable && fullScreenFirstAvailable(); }
-  static void SetNativeStart(bool v) {
-    native_Start = v;
-    if (set_native_Start) set_native_Start(v);
-  }
-  static void SetIsLoadingScene(bool v) {
-    isLoadingScene = v;
-    if (set_isLoadingScene) set_isLoadingScene(v);
-  }
+  // The entries above; the startup screen's links (AdComponentLinks) serve
+  // for the picture and the two flags when these are not filled.
+  static bool GifsAvailable();
+  static bool FullScreenFirstAvailable();
+  static void SetNativeStart(bool v);
+  static void SetIsLoadingScene(bool v);
   static void Reset() {
     gifsAvailable = nullptr;
     fullScreenFirstAvailable = nullptr;
