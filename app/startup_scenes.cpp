@@ -117,7 +117,7 @@ void BuildConsentScene() {
   consent->consentad_untickpanel.reset(untick);
   consent->consenttad_tickpanel.reset(tick);
 
-  ui::Text* privacy = w::Label("PrivacyText", canvas, {0.5f, 0}, {1200, 140}, {0, 95}, "", 13,
+  ui::Text* privacy = w::Label("PrivacyText", canvas, {0.5f, 0}, {1200, 160}, {0, 88}, "", 13,
                                ui::TextAnchor::UpperLeft, pal::kDimText);
   auto* privacyText = canvas->AddComponent<Privacy_PolicyUIText>();
   privacyText->privacyUI.emplace_back(privacy);
@@ -141,7 +141,7 @@ void BuildSplashScene() {
   w::Label("Title", canvas, {0.5f, 0.5f}, {900, 100}, {0, 200}, eng::Application::isAndroid() ? "PARKADE" : "", 84,
            ui::TextAnchor::MiddleCenter, pal::kAccent, ui::FontStyle::Bold);
 
-  GameObject* bar = w::Element("LoadingBar", canvas, {0.5f, 0}, {760, 26}, {0, 120});
+  GameObject* bar = w::Element("LoadingBar", canvas, {0.5f, 0}, {760, 26}, {0, 190});
   w::AddImage(bar, Color(0.18f, 0.2f, 0.26f, 1), false);
   auto* fill = w::AddImage(w::Fill("Fill", bar), pal::kAccent, false);
   fill->type = ui::ImageType::Filled;
@@ -151,9 +151,9 @@ void BuildSplashScene() {
   bar->AddComponent<eng::Animator>();
   bar->AddComponent<LoadingBarAnimation>()->fill.reset(fill);
 
-  ui::Text* words = w::Label("LoadingText", canvas, {0.5f, 0}, {900, 40}, {0, 165}, "Loading...", 28,
+  ui::Text* words = w::Label("LoadingText", canvas, {0.5f, 0}, {900, 40}, {0, 232}, "Loading...", 28,
                              ui::TextAnchor::MiddleCenter, pal::kText, ui::FontStyle::Bold);
-  GameObject* disclaimer = PictureElement("Disclaimer", canvas, {0.5f, 0}, {720, 140}, {0, 45});
+  GameObject* disclaimer = PictureElement("Disclaimer", canvas, {0.5f, 0}, {720, 140}, {0, 90});
   disclaimer->SetActive(false);
 
   GameObject* homeAd = w::Element("PanelHomeAd", canvas, {1, 1}, {250, 60}, {-140, -45});
