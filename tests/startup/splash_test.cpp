@@ -66,13 +66,21 @@ TEST_F(SplashTest, AccountFetchFailuresLeaveThreeSecondsLater) {
   const AccountCase cases[] = {
       {"server error", 500, "boom"},
       {"parked domain", 200, "<html><a href=\"/site-info\">parked</a></html>"},
+      {"server down", 0, ""},
   };
   for (const AccountCase& c : cases) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
     ServeDocuments();
-    server->Set("/config/account.xml", c.status, c.body);
+    if (c.status == 0) {
+      // Nothing listens on port 1: the connection is refused.
+      std::string local = StringCipher::Decrypt(ReadFile(streaming_ / "UserDetails.xml"), AGameUtils::Cipher_Passwords);
+      WriteFile(streaming_ / "UserDetails.xml", Enc(Replace(local, server->Url("/config/account.xml"),
+                                                            "http://127.0.0.1:1/config/account.xml")));
+    } else {
+      server->Set("/config/account.xml", c.status, c.body);
+    }
     Open();
     ASSERT_TRUE(RunUntil([] { return HasLine("L"); }, 10));
     const double failedAt = eng::Time::time();
