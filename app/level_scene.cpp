@@ -491,9 +491,9 @@ Screens BuildScreens(const game::LevelSpec& level) {
   clockBg->color = Color(0, 0, 0, 0.55f);
   clockBg->raycastTarget = false;
   s.countdown = Label(clock, "Countdown", "0 : 0", 34, {0.5f, 0.5f}, {220, 56}, {0, 0});
-  s.objective = Label(s.gameplay, "ObjectiveText", "", 20, {0.5f, 1}, {300, 26}, {0, -80});
+  s.objective = Label(s.gameplay, "ObjectiveText", "", 20, {0.5f, 1}, {300, 26}, {0, -86});
   GameObject* fillBg = UiNode("ParkingFill", s.gameplay);
-  RT(fillBg)->Place({0.5f, 1}, {320, 20}, {0, -108});
+  RT(fillBg)->Place({0.5f, 1}, {320, 20}, {0, -114});
   auto* fillBgImg = fillBg->AddComponent<ui::Image>();
   fillBgImg->color = Color(0, 0, 0, 0.55f);
   fillBgImg->raycastTarget = false;
