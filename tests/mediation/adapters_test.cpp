@@ -203,3 +203,36 @@ TEST_F(MediationTest, WithoutAdmobFillTheAdMobAdapterRequestsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MediationTest, AdMobNormalBannerLoadsHiddenAndShowsWhenAsked) {
+  Configure(FillPolicy(1.0, 0.5));
+  Manager(0);
+  auto first = AdsManagerMainMenu::nml_bannerView;
+  ASSERT_TRUE(first);
+  Admob().request_normal_banner();  // still loading: a new view replaces it
+  EXPECT_TRUE(first->destroyed());
+  EXPECT_EQ(Ledger("admob", "banner", "load_request", "AdmobNormalBannerID"), 2u);
+  Admob().show_normal_banner();  // nothing loaded yet: no effect
+  EXPECT_FALSE(Admob().is_admobban_show);
+  Seconds(1);
+  ASSERT_TRUE(Admob().checknormalbanner);
+  EXPECT_FALSE(AdsManagerMainMenu::nml_bannerView->visible()) << "nobody asked to see it";
+  Admob().request_normal_banner();  // loaded: shown, no new load
+  EXPECT_TRUE(Admob().is_admobban_show);
+  EXPECT_EQ(Ledger("admob", "banner", "load_request", "AdmobNormalBannerID"), 2u);
+  Step();
+  EXPECT_TRUE(AdsManagerMainMenu::nml_bannerView->visible());
+
+  // The interstitial: no second request while one is loaded; the next one
+  // is asked for as soon as one is shown.
+  ASSERT_TRUE(Admob().check_interestitialAdmob);
+  size_t loads = Ledger("admob", "interstitial", "load_request");
+  Admob().request_interestitial();
+  EXPECT_EQ(Ledger("admob", "interstitial", "load_request"), loads);
+  Admob().show_interestitial();
+  EXPECT_EQ(Ledger("admob", "interstitial", "load_request"), loads + 1);
+}
+
+}  // namespace
