@@ -23,6 +23,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/window.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void BM_LevelFrame(benchmark::State& state) {
     eng::SceneManager::ClearRegistry();
     eng::Resources::Clear();
     auto engine = std::make_unique<eng::Engine>();
+    render::InstallHeadless(*engine);  // UI events, null audio, draw lists built but not drawn
     eng::Time::setTimeScale(1);
     app::RegisterLevelScene(5);
     eng::SceneManager::LoadScene("Day");

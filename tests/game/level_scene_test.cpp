@@ -30,6 +30,7 @@
 #include "platform/engine/time.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/window.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ class LevelSceneTest : public ::testing::TestWithParam<int> {
     o.level = GetParam();
     app::SetCurrent(o);
     engine = std::make_unique<eng::Engine>();
+    render::InstallHeadless(*engine);  // the headless front end, as parkade --headless runs it
     eng::Time::setTimeScale(1);
     eng::SceneManager::Register(4, "MainMenu", [](eng::Scene&) { eng::GameObject::Create("Menu"); });
     app::RegisterLevelScene(5);
