@@ -782,7 +782,8 @@ void BuildLevelScene(eng::Scene& scene, int buildIndex) {
   GameObject* timerGo = GameObject::Create("Timer");
   auto* timer = timerGo->AddComponent<Timer>();
   timer->CountTxt.reset(s.countdown);
-  timer->Init(level.time);
+  timer->Counter = level.time;  // shown from the start; the first objective starts it
+  s.countdown->text = Timer::Format(level.time);
 
   GameObject* gmGo = GameObject::Create("GameManager");
   auto* gm = gmGo->AddComponent<GameManager>();

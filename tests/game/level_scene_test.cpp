@@ -31,6 +31,8 @@
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/window.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 
 namespace {
 
@@ -48,9 +50,10 @@ void TraceVehicle() {
               v->transform()->eulerAngles().y, car ? car->speed() : 0.f, car ? car->steerAngle() : 0.f);
 }
 
-class LevelSceneTest : public ::testing::TestWithParam<int> {
+// The level scene with the given --level (1..10) and --autoplay setting.
+class LevelSceneBase {
  protected:
-  void SetUp() override {
+  void Start(int level, bool autoplay) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "parkade-level-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
@@ -68,9 +71,9 @@ class LevelSceneTest : public ::testing::TestWithParam<int> {
     app::ResetLevelSpecs();
     app::Options o;
     o.headless = true;
-    o.autoplay = true;
+    o.autoplay = autoplay;
     o.startScene = "Day";
-    o.level = GetParam();
+    o.level = level;
     app::SetCurrent(o);
     engine = std::make_unique<eng::Engine>();
     render::InstallHeadless(*engine);  // the headless front end, as parkade --headless runs it
@@ -78,7 +81,7 @@ class LevelSceneTest : public ::testing::TestWithParam<int> {
     eng::SceneManager::Register(4, "MainMenu", [](eng::Scene&) { eng::GameObject::Create("Menu"); });
     app::RegisterLevelScene(5);
   }
-  void TearDown() override {
+  void Stop() {
     engine.reset();
     eng::PlayerPrefs::Close();
     app::SetCurrent(app::Options{});
@@ -87,6 +90,18 @@ class LevelSceneTest : public ::testing::TestWithParam<int> {
   }
   std::string dir_;
   std::unique_ptr<eng::Engine> engine;
+};
+
+class LevelSceneTest : public ::testing::TestWithParam<int>, protected LevelSceneBase {
+ protected:
+  void SetUp() override { Start(GetParam(), true); }
+  void TearDown() override { Stop(); }
+};
+
+class LevelScreensTest : public ::testing::Test, protected LevelSceneBase {
+ protected:
+  void SetUp() override { Start(3, false); }
+  void TearDown() override { Stop(); }
 };
 
 TEST_P(LevelSceneTest, AutopilotWinsTheLevel) {
@@ -130,6 +145,56 @@ TEST_P(LevelSceneTest, AutopilotWinsTheLevel) {
   }
   engine->RunFrames(60);
   EXPECT_TRUE(engine->quitRequested());
+}
+
+// The screens' buttons by object path, as a player presses them.
+TEST_F(LevelScreensTest, ButtonsRunTheLevelFlow) {
+  namespace paths = app::level_paths;
+  eng::SceneManager::LoadScene("Day");
+  engine->RunFrames(2);
+  GameManager* gm = GameManager::Instance();
+  ASSERT_NE(gm, nullptr);
+  EXPECT_TRUE(gm->MissionPanel->activeSelf());
+  auto* statement = eng::GameObject::Find("LevelCanvas/MissionPanel/Card/Statement")->GetComponent<ui::Text>();
+  EXPECT_EQ(statement->text, app::LevelSpecs()[2].statement);
+  EXPECT_NE(eng::GameObject::Find("LevelCanvas/MissionPanel/ControlChooser"), nullptr);
+  eng::GameObject* countdown = eng::GameObject::FindIncludingInactive("LevelCanvas/GamePlayPanel/Clock/Countdown");
+  ASSERT_NE(countdown, nullptr);
+  EXPECT_EQ(countdown->GetComponent<ui::Text>()->text, "1 : 30");
+
+  ASSERT_TRUE(eng::ScriptedInput::Press(paths::kStart));
+  EXPECT_TRUE(GameManager::isGameStart);
+  EXPECT_TRUE(gm->GamePlayPanel->activeSelf());
+  engine->RunFrames(5);
+  auto* oh = ObjectivesHandler::Instance();
+  eng::GameObject* car = oh->CurrentObjective()->TargetVehicleInstanced.get();
+  ASSERT_NE(car, nullptr);
+  EXPECT_NE(car->GetComponent<car::Vehicle>(), nullptr);
+  EXPECT_TRUE(oh->CurrentObjective()->ParkingPoint->activeInHierarchy());
+  EXPECT_EQ(eng::GameObject::Find("LevelCanvas/GamePlayPanel/ObjectiveText")->GetComponent<ui::Text>()->text,
+            "Objective 1 / 1");
+
+  ASSERT_TRUE(eng::ScriptedInput::Press(paths::kPause));
+  EXPECT_EQ(eng::Time::timeScale(), 0.f);
+  EXPECT_TRUE(gm->PausePanel->activeSelf());
+  EXPECT_FALSE(gm->ControllerCanvas->enabled());
+  ASSERT_TRUE(eng::ScriptedInput::Press(paths::kResume));
+  EXPECT_EQ(eng::Time::timeScale(), 1.f);
+  EXPECT_TRUE(gm->ControllerCanvas->enabled());
+  ASSERT_TRUE(eng::ScriptedInput::Press(paths::kPause));
+  ASSERT_TRUE(eng::ScriptedInput::Press(paths::kPauseRestart));
+  engine->RunFrames(2);
+  EXPECT_EQ(eng::SceneManager::GetActiveScene()->name(), "Day");
+  EXPECT_EQ(game::GameKeys::SelectedLevelIndex(), 2);
+  EXPECT_FALSE(GameManager::isGameStart);
+  EXPECT_TRUE(GameManager::Instance()->MissionPanel->activeSelf());
+  ASSERT_TRUE(eng::ScriptedInput::Press(paths::kStart));
+  ASSERT_TRUE(eng::ScriptedInput::Press(paths::kPause));
+  ASSERT_TRUE(eng::ScriptedInput::Press(paths::kPauseMainMenu));
+  engine->RunFrames(1);
+  EXPECT_EQ(eng::SceneManager::GetActiveScene()->name(), "MainMenu");
+  EXPECT_EQ(eng::Time::timeScale(), 1.f);
+  EXPECT_TRUE(eng::SessionReport::runs().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, LevelSceneTest, ::testing::Range(1, 11));
