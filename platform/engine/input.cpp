@@ -45,7 +45,7 @@ std::vector<Scripted>& Queue() {
 
 namespace {
 uint64_t EdgeFrame() { return I().open ? I().frame : I().frame + 1; }
-bool Seen(uint64_t at) { return at != 0 && at == I().frame && I().open; }
+bool Seen(uint64_t at) { return at != 0 && at == I().frame; }
 }  // namespace
 
 bool Input::GetKey(Key k) { return I().cur[int(k)]; }

@@ -205,7 +205,7 @@ TEST_F(EngineTest, KeySetBetweenFramesShowsItsEdgeInTheNextFrame) {
   auto* kw = GameObject::Create("kw")->AddComponent<KeyWatch>();
   engine->Step();
   Input::SetKey(Key::Enter, true);
-  EXPECT_FALSE(Input::GetKeyDown(Key::Enter));  // not inside a frame yet
+  EXPECT_FALSE(Input::GetKeyDown(Key::Enter));  // shows from the next frame on
   engine->Step();
   EXPECT_EQ(kw->downs, 1);
   engine->Step();
