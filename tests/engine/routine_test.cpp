@@ -1,3 +1,5 @@
+#include <chrono>
+#include <future>
 #include <memory>
 
 #include "fixture.h"
@@ -163,4 +165,16 @@ TEST_F(EngineTest, RoutineOnInactiveObjectIsRefusedAndAThrowingRoutineIsLogged) 
   }(), "bad");
   engine->RunFrames(2);
   EXPECT_TRUE(Log::Contains("Routine 'bad' failed: boom"));
+}
+
+TEST_F(EngineTest, WaitUntilOverAWorkerFuture) {
+  auto* h = GameObject::Create("h")->AddComponent<Host>();
+  int result = 0;
+  h->StartCoroutine([](int* out) -> Routine {
+    std::future<int> f = std::async(std::launch::async, [] { return 42; });
+    co_await WaitUntil([&f] { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    *out = f.get();
+  }(&result));
+  EXPECT_TRUE(engine->RunUntil([&] { return result != 0; }, 100000));
+  EXPECT_EQ(result, 42);
 }
