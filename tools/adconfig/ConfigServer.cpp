@@ -53,6 +53,9 @@ bool ConfigServer::Start(const std::vector<std::string>& roots, int port) {
   });
   // Idle keep-alive connections would hold up Stop() for their whole timeout.
   impl_->server.set_keep_alive_timeout(1);
+  // Small replies on a reused connection would otherwise wait out the
+  // client's delayed acknowledgement (about 40 ms each).
+  impl_->server.set_tcp_nodelay(true);
   const char* host = "127.0.0.1";
   if (port == 0) {
     impl_->port = impl_->server.bind_to_any_port(host);
