@@ -642,10 +642,14 @@ Mission BuildMission(const game::LevelSpec& spec, bool withProps, GameObject* sh
     return g;
   };
   if (withProps) {
+    auto hide = [](GameObject* g, bool hidden) {
+      if (hidden) g->SetActive(false);
+      return g;
+    };
     for (auto& b : spec.bays) keep(BuildBay(lv.group, b));
-    for (auto& b : spec.boxes) keep(BuildBox(lv.group, b));
-    for (auto& c : spec.cars) keep(BuildParkedCar(lv.group, c));
-    for (auto& c : spec.cones) keep(BuildCone(lv.group, c));
+    for (auto& b : spec.boxes) keep(hide(BuildBox(lv.group, b), b.hidden));
+    for (auto& c : spec.cars) keep(hide(BuildParkedCar(lv.group, c), c.hidden));
+    for (auto& c : spec.cones) keep(hide(BuildCone(lv.group, c), c.hidden));
     for (auto& t : spec.trucks) {
       GameObject* g = GameObject::Create(t.name, lv.group);
       Place(g, t.pose);
@@ -688,10 +692,15 @@ Mission BuildMission(const game::LevelSpec& spec, bool withProps, GameObject* sh
     } else if (o.ParkingTruck) {
       o.TruckParkingPoint.reset(o.ParkingTruck.get());
     }
+    auto named = [&](const std::string& n) {
+      GameObject* g = lv.Named(n);
+      if (!g && withProps) eng::Log::Warning("Levels: level " + std::to_string(spec.number) + " has no object '" + n + "'");
+      return g;
+    };
     for (auto& n : os.enable)
-      if (GameObject* g = lv.Named(n)) o.AssociatedObjectsToEnable.emplace_back(g);
+      if (GameObject* g = named(n)) o.AssociatedObjectsToEnable.emplace_back(g);
     for (auto& n : os.disable)
-      if (GameObject* g = lv.Named(n)) o.AssociatedObjectsToDisable.emplace_back(g);
+      if (GameObject* g = named(n)) o.AssociatedObjectsToDisable.emplace_back(g);
     o.DisableAgain = os.disableAgain;
     o.EnableAgain = os.enableAgain;
     m.objectives.push_back(std::move(o));

@@ -155,6 +155,7 @@ void ParseInto(const json& j, LevelSpec& l) {
     b.kind = Str(e, "kind", "wall");
     b.pose = PoseOf(e, "box");
     b.size = Triple(e, "size", b.size);
+    b.hidden = Flag(e, "hidden");
     l.boxes.push_back(b);
   }
   for (auto& e : List(j, "cars")) {
@@ -163,12 +164,14 @@ void ParseInto(const json& j, LevelSpec& l) {
     c.pose = PoseOf(e, "car");
     c.shape = Str(e, "shape", c.shape);
     c.color = ColorOf(e, c.color);
+    c.hidden = Flag(e, "hidden");
     l.cars.push_back(c);
   }
   for (auto& e : List(j, "cones")) {
     PropCone c;
     c.name = Str(e, "name");
     c.pose = PoseOf(e, "cone");
+    c.hidden = Flag(e, "hidden");
     l.cones.push_back(c);
   }
   for (auto& e : List(j, "bays")) {

@@ -22,6 +22,7 @@ struct PropBox {  // walls, kerbs, blocks, dock platforms
   std::string kind = "wall";  // "wall", "kerb", "block", "dock"
   Pose pose;
   eng::Vec3 size{1, 1, 1};    // width (x), height (y), length (z); sits on the ground
+  bool hidden = false;        // shown later by an objective
 };
 
 struct PropCar {  // a parked car: a solid obstacle
@@ -29,11 +30,13 @@ struct PropCar {  // a parked car: a solid obstacle
   Pose pose;
   std::string shape = "sedan";
   eng::Color color{0.6f, 0.6f, 0.6f, 1};
+  bool hidden = false;
 };
 
 struct PropCone {
   std::string name;
   Pose pose;
+  bool hidden = false;
 };
 
 struct PropBay {  // painted lot marking (decoration)

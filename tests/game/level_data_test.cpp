@@ -19,8 +19,17 @@ TEST_F(GameTest, ShippedLevelsAreCompleteAndConsistent) {
     EXPECT_FALSE(l.statement.empty());
     EXPECT_GT(l.time, 0);
     ASSERT_FALSE(l.objectives.empty());
+    std::set<std::string> props, trucks;
+    for (auto& b : l.boxes) props.insert(b.name);
+    for (auto& c : l.cars) props.insert(c.name);
+    for (auto& c : l.cones) props.insert(c.name);
+    for (auto& t : l.trucks) props.insert(t.name), trucks.insert(t.name);
     std::set<std::string> names;
     for (auto& o : l.objectives) {
+      for (auto& n : o.enable) EXPECT_TRUE(props.count(n)) << o.name << " shows a missing " << n;
+      for (auto& n : o.disable) EXPECT_TRUE(props.count(n)) << o.name << " hides a missing " << n;
+      if (!o.ownTruck.empty()) EXPECT_TRUE(trucks.count(o.ownTruck)) << o.name;
+      if (!o.target.inTruck.empty() && o.target.inTruck != "shared") EXPECT_TRUE(trucks.count(o.target.inTruck));
       EXPECT_TRUE(names.insert(o.target.name).second) << "target name used twice: " << o.target.name;
       EXPECT_TRUE(names.insert(o.startName).second) << "start name used twice: " << o.startName;
       ASSERT_FALSE(o.autopilot.empty()) << o.name;
