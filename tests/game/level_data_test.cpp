@@ -28,8 +28,12 @@ TEST_F(GameTest, ShippedLevelsAreCompleteAndConsistent) {
     for (auto& o : l.objectives) {
       for (auto& n : o.enable) EXPECT_TRUE(props.count(n)) << o.name << " shows a missing " << n;
       for (auto& n : o.disable) EXPECT_TRUE(props.count(n)) << o.name << " hides a missing " << n;
-      if (!o.ownTruck.empty()) EXPECT_TRUE(trucks.count(o.ownTruck)) << o.name;
-      if (!o.target.inTruck.empty() && o.target.inTruck != "shared") EXPECT_TRUE(trucks.count(o.target.inTruck));
+      if (!o.ownTruck.empty()) {
+        EXPECT_TRUE(trucks.count(o.ownTruck)) << o.name;
+      }
+      if (!o.target.inTruck.empty() && o.target.inTruck != "shared") {
+        EXPECT_TRUE(trucks.count(o.target.inTruck)) << o.name;
+      }
       EXPECT_TRUE(names.insert(o.target.name).second) << "target name used twice: " << o.target.name;
       EXPECT_TRUE(names.insert(o.startName).second) << "start name used twice: " << o.startName;
       ASSERT_FALSE(o.autopilot.empty()) << o.name;
