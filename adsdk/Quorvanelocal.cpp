@@ -186,7 +186,10 @@ void Quorvanelocal::Update() {
     if (onetimecall && xmltype == XML::Global) {
       if (!QuorvaneAds::UR.empty() && thirdcheck) {
         thirdcheck = false;
-        if (!QuorvaneAds::quorvaneAdsSdk_initialized) StartFetch();
+        if (!QuorvaneAds::quorvaneAdsSdk_initialized) {
+          eng::Application::setSleepTimeout(eng::Application::kNeverSleep);
+          StartFetch();
+        }
       }
       if (QuorvaneAds::isadIDS_loadcounter == 1 && secondcheck) {
         eng::Log::Info("L");

@@ -22,6 +22,7 @@ struct AppState {
   void (*urlHandler)(const std::string&) = nullptr;
   bool quit = false;
   int quality = 5;
+  int sleepTimeout = Application::kSystemSetting;
 };
 AppState& A() {
   static AppState s;
@@ -77,6 +78,9 @@ bool Application::quitRequested() { return A().quit; }
 
 int Application::qualityLevel() { return A().quality; }
 void Application::setQualityLevel(int l) { A().quality = std::clamp(l, 0, 5); }
+
+int Application::sleepTimeout() { return A().sleepTimeout; }
+void Application::setSleepTimeout(int s) { A().sleepTimeout = s; }
 
 std::string Application::version() { return "1.0"; }
 

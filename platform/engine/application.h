@@ -41,6 +41,12 @@ class Application {
   static int qualityLevel();
   static void setQualityLevel(int level);  // clamped to 0..5
 
+  // Seconds of no input before the screen may dim; kNeverSleep keeps it on.
+  static constexpr int kNeverSleep = -1;
+  static constexpr int kSystemSetting = -2;
+  static int sleepTimeout();
+  static void setSleepTimeout(int seconds);
+
   static std::string version();
   // Restores every setting to its start value (tests).
   static void ResetForTests();

@@ -188,6 +188,15 @@ class SdlWindow : public Window {
 
   // Frame hooks (called by the system that holds the window).
   void PreFrame() {
+    // The screen saver follows the app's sleep setting.
+    bool keepAwake = eng::Application::sleepTimeout() == eng::Application::kNeverSleep;
+    if (keepAwake != screenKeptAwake_) {
+      screenKeptAwake_ = keepAwake;
+      if (keepAwake)
+        SDL_DisableScreenSaver();
+      else
+        SDL_EnableScreenSaver();
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
     // Touches: report each finger once per frame with its phase.
@@ -404,6 +413,7 @@ class SdlWindow : public Window {
   bool fullscreen_ = false;
   eng::Vec2 mousePos_{0, 0};
   bool mouseHeld_ = false, mouseBegan_ = false, mouseMoved_ = false, mouseReleased_ = false;
+  bool screenKeptAwake_ = false;
   std::map<SDL_FingerID, Finger> fingers_;
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   bool tiltLeft_ = false, tiltRight_ = false;

@@ -36,6 +36,7 @@ TEST_F(SplashTest, AllDocumentsServedThenTheMenuWhenTheTimerFires) {
   EXPECT_TRUE(eng::Log::Contains("localadscomplete"));
   EXPECT_TRUE(eng::Log::Contains("Acount type complete"));
   EXPECT_TRUE(eng::Log::Contains("Globalxml type complete"));
+  EXPECT_EQ(eng::Application::sleepTimeout(), eng::Application::kNeverSleep);  // kept awake for the fetch
   EXPECT_EQ(eng::Log::Count("KVT SDK::Version 3.4 Updated on 30/9/2015"), 2u);
   EXPECT_FALSE(Quorvanelocal::onetimecall);
   EXPECT_EQ(QuorvaneAds::isadIDS_loadcounter, 2);
