@@ -719,8 +719,7 @@ void ApplyLevelOption(int buildIndex) {
   LevelOptionApplied() = true;
   const Options& o = Current();
   bool startsHere = o.startScene == "Day" || o.startScene == std::to_string(buildIndex);
-  if (startsHere && o.level >= 1 && o.level <= game::GameKeys::kLevelCount)
-    game::GameKeys::SetSelectedLevelIndex(o.level - 1);
+  if (startsHere && o.level >= 0) game::GameKeys::SetSelectedLevelIndex(o.level);
 }
 
 void BuildLevelScene(eng::Scene& scene, int buildIndex) {
@@ -811,7 +810,7 @@ void BuildLevelScene(eng::Scene& scene, int buildIndex) {
 
   if (Current().autoplay) {
     auto* pilot = GameObject::Create("Autopilot")->AddComponent<Autopilot>();
-    pilot->quitAfterLevel = Current().level >= 1 && (Current().startScene == "Day" ||
+    pilot->quitAfterLevel = Current().level >= 0 && (Current().startScene == "Day" ||
                                                       Current().startScene == std::to_string(buildIndex));
     if (!pilot->quitAfterLevel && mediation::AdRequestSeconds() > pilot->buttonDelay) pilot->buttonDelay = mediation::AdRequestSeconds();
   }

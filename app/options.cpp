@@ -49,7 +49,7 @@ std::string HelpText() {
   --ads-sim FILE           ad fill policy (JSON)
   --seed N                 seed of the simulated ad networks
   --autoplay               drive levels with the autopilot
-  --level N                start at level N (1-10)
+  --level N                play level index N (0-9; stored as "SelectedLevelIndex")
   --start-scene S          first scene, by name or build index
   --screenshot FILE        write a PNG of a frame
   --screenshot-frame N     the frame to capture (default: the last)
@@ -110,7 +110,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--level") {
-      if (!value(v) || !ToInt(v, n) || n < 1) return Fail(error, "--level needs a level number");
+      if (!value(v) || !ToInt(v, n) || n < 0) return Fail(error, "--level needs a level index");
       o.level = int(n);
     } else if (a == "--start-scene") {
       if (!value(o.startScene)) return std::nullopt;

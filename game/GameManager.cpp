@@ -81,7 +81,7 @@ void GameManager::StartGame() {
 
 void GameManager::ReportRun(const char* result) {
   double start = isGameStart ? startedAt_ : eng::Time::time();
-  eng::SessionReport::AddLevelRun(game::GameKeys::SelectedLevelIndex() + 1, result, eng::Time::time() - start);
+  eng::SessionReport::AddLevelRun(game::GameKeys::SelectedLevelIndex(), result, eng::Time::time() - start);
 }
 
 void GameManager::Success() {

@@ -165,7 +165,7 @@ TEST_F(GameTest, OneObjectiveLevelWonAfterATwoSecondHold) {
   EXPECT_FALSE(car);  // a one-objective vehicle is removed when cleared
   EXPECT_TRUE(Logged("level_completed_Success_0"));
   ASSERT_EQ(SessionReport::runs().size(), 1u);
-  EXPECT_EQ(SessionReport::runs()[0].level, 1);
+  EXPECT_EQ(SessionReport::runs()[0].level, 0);
   EXPECT_EQ(SessionReport::runs()[0].result, "success");
   EXPECT_NEAR(SessionReport::runs()[0].gameTime, 125 / 60.0, 0.1);
 
@@ -285,7 +285,7 @@ TEST_F(GameTest, CountdownFailsAndRestartKeepsProgress) {
   EXPECT_TRUE(Logged("level_failed_Fail_2"));
   ASSERT_EQ(SessionReport::runs().size(), 1u);
   EXPECT_EQ(SessionReport::runs()[0].result, "fail");
-  EXPECT_EQ(SessionReport::runs()[0].level, 3);
+  EXPECT_EQ(SessionReport::runs()[0].level, 2);
   Driven(lv)->GetComponent<Parker>()->Parked();  // success after fail is ignored
   EXPECT_FALSE(lv.gm->SuccessPanel->activeSelf());
   EXPECT_EQ(GameKeys::UnlockedLevels(), 4);

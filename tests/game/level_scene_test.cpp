@@ -50,7 +50,7 @@ void TraceVehicle() {
               v->transform()->eulerAngles().y, car ? car->speed() : 0.f, car ? car->steerAngle() : 0.f);
 }
 
-// The level scene with the given --level (1..10) and --autoplay setting.
+// The level scene with the given --level (0..9) and --autoplay setting.
 class LevelSceneBase {
  protected:
   void Start(int level, bool autoplay) {
@@ -100,7 +100,7 @@ class LevelSceneTest : public ::testing::TestWithParam<int>, protected LevelScen
 
 class LevelScreensTest : public ::testing::Test, protected LevelSceneBase {
  protected:
-  void SetUp() override { Start(3, false); }
+  void SetUp() override { Start(2, false); }
   void TearDown() override { Stop(); }
 };
 
@@ -108,10 +108,10 @@ TEST_P(LevelSceneTest, AutopilotWinsTheLevel) {
   const int level = GetParam();
   eng::SceneManager::LoadScene("Day");
   engine->Step();
-  EXPECT_EQ(game::GameKeys::SelectedLevelIndex(), level - 1);
+  EXPECT_EQ(game::GameKeys::SelectedLevelIndex(), level);
   const auto& specs = app::LevelSpecs();
   ASSERT_EQ(specs.size(), 10u);
-  const float limit = specs[level - 1].time;
+  const float limit = specs[level].time;
   // The run ends with the level's end screen; the autopilot then leaves.
   const bool trace = std::getenv("PARKADE_TEST_TRACE") != nullptr;
   // Container doors: each one that opened must have closed again behind the car.
@@ -136,7 +136,7 @@ TEST_P(LevelSceneTest, AutopilotWinsTheLevel) {
   EXPECT_LT(run.gameTime, limit);
   EXPECT_EQ(game::GameKeys::UnlockedLevels(), 1);
   int loads = 0;
-  for (auto& o : specs[level - 1].objectives) loads += o.target.inTruck.empty() ? 0 : 1;
+  for (auto& o : specs[level].objectives) loads += o.target.inTruck.empty() ? 0 : 1;
   int opened = 0, closed = 0;
   for (auto& [d, st] : doors) opened += st >= 1, closed += st == 2;
   if (loads > 0) {
@@ -197,6 +197,6 @@ TEST_F(LevelScreensTest, ButtonsRunTheLevelFlow) {
   EXPECT_TRUE(eng::SessionReport::runs().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, LevelSceneTest, ::testing::Range(1, 11));
+INSTANTIATE_TEST_SUITE_P(AllLevels, LevelSceneTest, ::testing::Range(0, 10));
 
 }  // namespace

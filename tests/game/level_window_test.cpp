@@ -37,7 +37,7 @@ TEST(LevelWindow, LevelInPlayShowsLotHudAndMiniMap) {
   app::Options o;
   o.autoplay = true;
   o.startScene = "Day";
-  o.level = 6;  // the container truck
+  o.level = 5;  // the container truck
   app::SetCurrent(o);
   auto engine = std::make_unique<eng::Engine>(eng::EngineOptions{false, 1.0 / 60.0, false});
   render::WindowOptions wo;
