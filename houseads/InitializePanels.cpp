@@ -11,9 +11,13 @@ void InitializePanels::Awake() {
   imagePath2 = startup_assets::StreamingAddress(prefix, "WithDrawpanel.jpg");
   eng::Log::Info(imagePath1);
   eng::Log::Info(imagePath2);
-  eng::Ref<eng::GameObject> privacy = PrivacyPanel;
+  eng::Ref<eng::GameObject> privacy = PrivacyPanel, withdraw = WithdrawPanel;
+  // The picture can arrive after the player has already gone on to the
+  // withdraw panel; the privacy panel then stays hidden behind it.
   StartCoroutine(startup_assets::LoadPictureInto(imagePath1, privacy,
-                                                 [privacy](auto) {
+                                                 [privacy, withdraw](auto) {
+                                                   eng::GameObject* w = withdraw.get();
+                                                   if (w && w->activeSelf()) return;
                                                    if (eng::GameObject* p = privacy.get()) p->SetActive(true);
                                                  }),
                  "LoadPrivacyPanel");

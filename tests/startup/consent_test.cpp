@@ -38,6 +38,14 @@ class ConsentTest : public StartupTest {
   }
   static eng::GameObject* Any(const std::string& path) { return eng::GameObject::FindIncludingInactive(path); }
   static std::vector<std::string> Flurry() { return analytics::EventLog::Names("flurry"); }
+  static void RegisterMenuWithPrivacy() {
+    eng::SceneManager::Register(4, "MainMenu", [](eng::Scene&) {
+      eng::BuildScope scope;
+      eng::GameObject* canvas = menu::widgets::MakeCanvas("MenuCanvas")->gameObject();
+      menu::widgets::Element("TopBar", canvas, {0.5f, 1}, {1280, 76}, {0, -38});
+      app::AddPrivacyPanels(canvas);
+    });
+  }
 };
 
 TEST_F(ConsentTest, OncePerInstallAndShownAgainWhenComingBack) {
@@ -88,12 +96,7 @@ TEST_F(ConsentTest, MenuPrivacyPanelsWithdrawAndGiveConsent) {
   ShipPictures();
   eng::PlayerPrefs::SetInt("ConsentAd", 1);
   AdsConsentFirstController::firstcount = 1;
-  eng::SceneManager::Register(4, "MainMenu", [](eng::Scene&) {
-    eng::BuildScope scope;
-    eng::GameObject* canvas = menu::widgets::MakeCanvas("MenuCanvas")->gameObject();
-    menu::widgets::Element("TopBar", canvas, {0.5f, 1}, {1280, 76}, {0, -38});
-    app::AddPrivacyPanels(canvas);
-  });
+  RegisterMenuWithPrivacy();
   Open(4);
   const std::string root = "MenuCanvas/";
   EXPECT_FALSE(Shown(root + paths::kPrivacyRoot));
@@ -127,6 +130,28 @@ TEST_F(ConsentTest, MenuPrivacyPanelsWithdrawAndGiveConsent) {
   AdsConsentFirstController::firstcount = 0;
   Open(0);
   EXPECT_EQ(ActiveScene(), "Consent");
+}
+
+// The panel pictures arrive some frames after the privacy button: a player
+// who has moved on to the withdraw panel by then stays there.
+TEST_F(ConsentTest, LatePrivacyPictureDoesNotPullThePlayerBack) {
+  ShipPictures();
+  RegisterMenuWithPrivacy();
+  Open(4);
+  const std::string root = "MenuCanvas/";
+  auto* privacyImage = Any(root + paths::kPrivacyPanel)->GetComponent<ui::Image>();
+  ASSERT_TRUE(eng::ScriptedInput::Press("MenuCanvas/TopBar/PrivacyButton"));
+  Frame();
+  ASSERT_FALSE(privacyImage->sprite) << "the picture must still be on its way for this test";
+  ASSERT_TRUE(Press(root + paths::kOpenWithdraw));
+  ASSERT_TRUE(RunUntil([&] { return bool(privacyImage->sprite); }, 2));
+  Frame();
+  EXPECT_TRUE(Shown(root + paths::kWithdrawPanel));
+  EXPECT_FALSE(Shown(root + paths::kPrivacyPanel));
+  // Back on the privacy panel, it carries its picture.
+  ASSERT_TRUE(Press(root + paths::kWithdrawBack));
+  EXPECT_TRUE(Shown(root + paths::kPrivacyPanel));
+  EXPECT_TRUE(privacyImage->enabled());
 }
 
 }  // namespace
