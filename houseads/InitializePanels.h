@@ -14,4 +14,11 @@ class InitializePanels : public eng::Component {
   std::string imagePath2;
 
   void Awake() override;
+  void OnEnable() override;
+
+ private:
+  // Closing the panels stops their loads; a picture not yet in is asked for
+  // again when they next open.
+  bool privacyLoaded_ = false;
+  bool withdrawLoaded_ = false;
 };

@@ -154,4 +154,25 @@ TEST_F(ConsentTest, LatePrivacyPictureDoesNotPullThePlayerBack) {
   EXPECT_TRUE(privacyImage->enabled());
 }
 
+// Closing the panels before their pictures have arrived stops the loads; the
+// next opening starts them again.
+TEST_F(ConsentTest, PrivacyPicturesLoadAfterAnEarlyClose) {
+  ShipPictures();
+  RegisterMenuWithPrivacy();
+  Open(4);
+  const std::string root = "MenuCanvas/";
+  auto* privacyImage = Any(root + paths::kPrivacyPanel)->GetComponent<ui::Image>();
+  auto* withdrawImage = Any(root + paths::kWithdrawPanel)->GetComponent<ui::Image>();
+  ASSERT_TRUE(eng::ScriptedInput::Press("MenuCanvas/TopBar/PrivacyButton"));
+  Frame();
+  ASSERT_FALSE(privacyImage->sprite) << "the picture must still be on its way for this test";
+  ASSERT_TRUE(Press(root + paths::kPrivacyClose));
+  EXPECT_FALSE(Shown(root + paths::kPrivacyRoot));
+  RunSeconds(0.5);
+  ASSERT_TRUE(Press("MenuCanvas/TopBar/PrivacyButton"));
+  EXPECT_TRUE(RunUntil([&] { return bool(privacyImage->sprite) && bool(withdrawImage->sprite); }, 2));
+  EXPECT_TRUE(Shown(root + paths::kPrivacyPanel));
+  EXPECT_FALSE(Shown(root + paths::kWithdrawPanel));
+}
+
 }  // namespace
