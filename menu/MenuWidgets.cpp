@@ -1,6 +1,8 @@
 // The menu's UI builders.
 #include "menu/MenuWidgets.h"
 
+#include "menu/CanvasFit.h"
+
 namespace menu::widgets {
 
 GameObject* Element(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 pos) {
@@ -114,8 +116,8 @@ ui::Canvas* MakeCanvas(const std::string& name, int sortingOrder) {
   go->setLayer(kUiLayer);
   auto* c = go->AddComponent<ui::Canvas>();
   c->referenceResolution = {1280, 720};
-  c->matchWidthOrHeight = 0.5f;
   c->sortingOrder = sortingOrder;
+  go->AddComponent<CanvasFit>();
   return c;
 }
 

@@ -54,7 +54,8 @@ ui::Toggle* MakeToggle(const std::string& name, GameObject* parent, Vec2 anchor,
 // A rating bar: a track with a horizontally filled image (0..1).
 ui::Image* MakeBar(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 pos, float value,
                    Color color);
-// A full-screen canvas root at the reference resolution 1280x720.
+// A full-screen canvas root at the reference resolution 1280x720, scaled so
+// that all of it stays on screen whatever the window's shape.
 ui::Canvas* MakeCanvas(const std::string& name, int sortingOrder = 0);
 
 }  // namespace menu::widgets

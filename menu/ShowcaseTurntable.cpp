@@ -2,11 +2,14 @@
 #include "menu/ShowcaseTurntable.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "menu/MainMenuHandler.h"
 #include "menu/PlayerCars.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/time.h"
+#include "platform/render/components.h"
+#include "platform/ui/screen.h"
 
 float ShowcaseTurntable::DistanceFor(eng::Vec3 size) const {
   return std::max(minDistance, std::max(size.z, size.y * 2.2f) * 1.75f);
@@ -34,5 +37,15 @@ void ShowcaseTurntable::Update() {
     eng::Vec3 right = glm::normalize(glm::cross(eng::math::Up(), -dir));
     cam->transform()->setPosition(target + dir * distance_);
     cam->transform()->LookAt(target + right * (distance_ * sideShift));
+    if (auto* c = cam->GetComponent<render::Camera>()) {
+      if (baseFieldOfView_ <= 0) baseFieldOfView_ = c->fieldOfView;
+      float aspect = ui::Screen::height() > 0 ? float(ui::Screen::width()) / float(ui::Screen::height()) : 0.f;
+      float fov = baseFieldOfView_;
+      if (aspect > 0 && aspect < referenceAspect) {
+        float half = glm::radians(baseFieldOfView_) * 0.5f;
+        fov = glm::degrees(2.f * std::atan(std::tan(half) * referenceAspect / aspect));
+      }
+      c->fieldOfView = fov;
+    }
   }
 }

@@ -17,6 +17,9 @@ class ShowcaseTurntable : public eng::Component {
   // The camera looks this fraction of its distance to the right of the
   // vehicle, so the vehicle stands left of the specification panel.
   float sideShift = 0.16f;
+  // The framing is made for this screen shape; a narrower window widens the
+  // camera's view so the vehicle keeps its room beside the panels.
+  float referenceAspect = 16.f / 9.f;
 
   void Update() override;
   // Camera distance for a vehicle of this size.
@@ -24,4 +27,5 @@ class ShowcaseTurntable : public eng::Component {
 
  private:
   float distance_ = 0;
+  float baseFieldOfView_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "game/GameKeys.h"
 #include "mediation/AdLoadWarning.h"
 #include "menu_fixture.h"
+#include "platform/ui/screen.h"
 
 using game::GameKeys;
 namespace paths = app::menu_paths;
@@ -183,6 +184,43 @@ TEST_F(MenuSceneTest, AutopilotPicksTheHighestOpenLevelAndStartsIt) {
   app::SetCurrent(app::Options{});
   EXPECT_EQ(ActiveScene(), "Day");
   EXPECT_EQ(GameKeys::SelectedLevelIndex(), 6);
+}
+
+// The garage's buttons stay whole on screen and clear of each other at the
+// window shapes the game meets: the 16:9 layout, a wide phone, a near-square
+// window.
+TEST_F(MenuSceneTest, GarageButtonsStayOnScreenAndApartAtEveryWindowShape) {
+  struct Size {
+    int w, h;
+  } sizes[] = {{1280, 720}, {1920, 1080}, {2340, 1080}, {900, 1000}, {1024, 768}};
+  struct Restore {
+    ~Restore() { ui::Screen::SetSize(1280, 720); }
+  } restore;
+  for (const Size& sz : sizes) {
+    ui::Screen::SetSize(sz.w, sz.h);
+    Open();
+    engine->Step();
+    std::vector<std::pair<std::string, media::Rect>> rects;
+    for (const char* root : {"MenuCanvas/TopBar", "MenuCanvas/GaragePanel"})
+      for (ui::Button* b : eng::GameObject::Find(root)->GetComponentsInChildren<ui::Button>())
+        rects.emplace_back(b->gameObject()->name(), b->GetComponent<ui::RectTransform>()->screenRect());
+    ASSERT_GE(rects.size(), 9u);
+    const std::string at = std::to_string(sz.w) + "x" + std::to_string(sz.h) + ": ";
+    for (size_t i = 0; i < rects.size(); ++i) {
+      const media::Rect& r = rects[i].second;
+      EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= float(sz.w) && r.y + r.height <= float(sz.h))
+          << at << rects[i].first << " is cut off";
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        const media::Rect& o = rects[j].second;
+        // The buy and select buttons share their place; only one shows.
+        if ((rects[i].first == "BuyButton" && rects[j].first == "SelectButton") ||
+            (rects[i].first == "SelectButton" && rects[j].first == "BuyButton"))
+          continue;
+        bool apart = r.x + r.width <= o.x || o.x + o.width <= r.x || r.y + r.height <= o.y || o.y + o.height <= r.y;
+        EXPECT_TRUE(apart) << at << rects[i].first << " overlaps " << rects[j].first;
+      }
+    }
+  }
 }
 
 }  // namespace
