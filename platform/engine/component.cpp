@@ -51,28 +51,14 @@ RoutineHandle Component::StartCoroutine(Routine r, const std::string& name) {
   st->owner = this;
   st->name = name;
   im->routines.push_back(st);
-  // Runs synchronously up to its first wait.
-  st->running = true;
-  h.resume();
-  st->running = false;
-  if (h.done() || st->stopRequested) {
-    st->done = true;
-    st->handle = {};
-    h.destroy();
-  }
+  detail::Resume(*st);  // runs synchronously up to its first wait
   return RoutineHandle(st);
 }
 
 void Component::StopCoroutine(const RoutineHandle& rh) {
   auto st = rh.state();
-  if (!st || st->owner != this || st->done) return;
-  st->stopRequested = true;
-  if (!st->running && st->handle) {
-    auto h = st->handle;
-    st->handle = {};
-    st->done = true;
-    h.destroy();
-  }
+  if (!st || st->owner != this) return;
+  detail::Stop(*st);
 }
 
 void Component::StopCoroutine(const std::string& name) {

@@ -129,16 +129,8 @@ void Engine::Impl::DisableComponent(Component* c) {
 }
 
 void Engine::Impl::StopRoutinesOf(Component* c) {
-  for (auto& st : routines) {
-    if (st->owner != c || st->done) continue;
-    st->stopRequested = true;
-    if (!st->running && st->handle) {
-      auto h = st->handle;
-      st->handle = {};
-      st->done = true;
-      h.destroy();
-    }
-  }
+  for (auto& st : routines)
+    if (st->owner == c) detail::Stop(*st);
 }
 
 void Engine::Impl::CancelInvokesOf(Component* c) {
@@ -242,15 +234,7 @@ void Engine::Impl::ResumeRoutines(bool endOfFrame) {
     if (st->done || !st->handle) continue;  // the condition may have stopped it
     st->wait = WaitKind::None;
     st->condition = nullptr;
-    auto h = st->handle;
-    st->running = true;
-    h.resume();
-    st->running = false;
-    if (h.done() || st->stopRequested) {
-      st->done = true;
-      st->handle = {};
-      h.destroy();
-    }
+    detail::Resume(*st);
   }
   std::erase_if(routines, [](const std::shared_ptr<RoutineState>& s) { return s->done; });
 }

@@ -54,6 +54,28 @@ void SetWait(RoutineState& s, WaitKind kind, double until, std::function<bool()>
   Engine::Impl* im = CurrentImpl();
   s.suspendedFrame = im ? im->frameCount : 0;
 }
+void Resume(RoutineState& s) {
+  auto h = s.handle;
+  s.running = true;
+  h.resume();
+  s.running = false;
+  if (h.done() || s.stopRequested) {
+    s.done = true;
+    s.handle = {};
+    h.destroy();
+  }
+}
+
+void Stop(RoutineState& s) {
+  if (s.done) return;
+  s.stopRequested = true;
+  if (!s.running && s.handle) {
+    auto h = s.handle;
+    s.handle = {};
+    s.done = true;
+    h.destroy();
+  }
+}
 }  // namespace detail
 
 namespace {

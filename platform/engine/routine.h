@@ -94,6 +94,11 @@ struct WaitBase {
 };
 RoutineState& StateOf(std::coroutine_handle<Routine::promise_type> h);
 void SetWait(RoutineState& s, WaitKind kind, double until, std::function<bool()> cond);
+// Runs the routine up to its next wait; frees its frame once it has ended.
+void Resume(RoutineState& s);
+// Stops it: frees the frame at once, or right after the current resume when
+// the routine is stopping itself.
+void Stop(RoutineState& s);
 }  // namespace detail
 
 // Resume on the next frame (after that frame's Update).
