@@ -1,6 +1,8 @@
 // The menu's UI builders.
 #include "menu/MenuWidgets.h"
 
+#include <cmath>
+
 #include "menu/CanvasFit.h"
 
 namespace menu::widgets {
@@ -53,6 +55,22 @@ ui::Text* Label(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 s
   return t;
 }
 
+namespace {
+
+// Relative luminance of a colour (sRGB decoded).
+float Luminance(Color c) {
+  auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
+}  // namespace
+
+Color LabelColorOn(Color face) {
+  // White on a bright face (the amber buy button) is hard to read; dark
+  // text keeps well over 3:1 there.
+  return Luminance(face) > 0.4f ? palette::kDarkText : palette::kText;
+}
+
 ui::Button* MakeButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 pos,
                        const std::string& label, Color color, int fontSize, std::function<void()> onClick) {
   GameObject* go = Element(name, parent, anchor, size, pos);
@@ -62,7 +80,7 @@ ui::Button* MakeButton(const std::string& name, GameObject* parent, Vec2 anchor,
   auto* face = AddImage(Fill("Face", go), color);
   auto* b = go->AddComponent<ui::Button>();
   b->targetGraphic = face;
-  if (!label.empty()) AddLabel(go, label, fontSize, ui::TextAnchor::MiddleCenter, palette::kText, ui::FontStyle::Bold);
+  if (!label.empty()) AddLabel(go, label, fontSize, ui::TextAnchor::MiddleCenter, LabelColorOn(color), ui::FontStyle::Bold);
   if (onClick) b->onClick.AddListener(std::move(onClick));
   return b;
 }

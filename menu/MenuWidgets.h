@@ -26,6 +26,7 @@ constexpr Color kRed(0.86f, 0.2f, 0.2f, 1);
 constexpr Color kGrey(0.3f, 0.33f, 0.4f, 1);
 constexpr Color kText(0.96f, 0.96f, 0.98f, 1);
 constexpr Color kDimText(0.7f, 0.74f, 0.8f, 1);
+constexpr Color kDarkText(0.12f, 0.1f, 0.06f, 1);
 }  // namespace palette
 
 // An element at one anchor point of the parent, with a size and the offset
@@ -42,6 +43,8 @@ ui::Text* AddLabel(GameObject* parent, const std::string& text, int size,
 ui::Text* Label(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 pos,
                 const std::string& text, int fontSize, ui::TextAnchor align = ui::TextAnchor::MiddleCenter,
                 Color c = palette::kText, ui::FontStyle style = ui::FontStyle::Normal);
+// The label colour that reads well on a button face of this colour.
+Color LabelColorOn(Color face);
 // A coloured button with a centred label.
 ui::Button* MakeButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 pos,
                        const std::string& label, Color color, int fontSize = 24,
