@@ -28,6 +28,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/time.h"
 #include "platform/render/components.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -87,12 +88,43 @@ class SpecPriceLabel : public eng::Component {
   }
 };
 
+// A short message over the garage, such as a purchase refused for want of
+// coins; it goes away by itself.
+class GarageNotice : public eng::Component {
+ public:
+  eng::Ref<GameObject> box;
+  eng::Ref<ui::Text> label;
+  float seconds = 2.5f;
+  void Show(const std::string& text) {
+    if (label) label->text = text;
+    if (box) box->SetActive(true);
+    left_ = seconds;
+  }
+  void Update() override {
+    if (left_ <= 0) return;
+    left_ -= eng::Time::unscaledDeltaTime();
+    if (left_ <= 0 && box) box->SetActive(false);
+  }
+
+ private:
+  float left_ = 0;
+};
+
 // Keeps the garage up when no panel is open, and gives the back key (Escape,
 // the phone's back button) its meaning: close a panel, else ask to quit.
 class MenuNavigator : public eng::Component {
  public:
   eng::Ref<MainMenuHandler> handler;
   eng::Ref<GameObject> garage, exitPanel;
+  // The privacy overlay lies over everything: the back key steps out of it
+  // first, as its own BACK and CLOSE buttons do.
+  eng::Ref<GameObject> privacyRoot;
+
+  static void PressButton(GameObject* root, const char* path) {
+    eng::Transform* t = root ? root->transform()->Find(path) : nullptr;
+    ui::Button* b = t ? t->gameObject()->GetComponent<ui::Button>() : nullptr;
+    if (b && b->interactable && t->gameObject()->activeInHierarchy()) b->onClick.Invoke();
+  }
 
   bool AnyOpen() const {
     MainMenuHandler* h = handler.get();
@@ -105,6 +137,16 @@ class MenuNavigator : public eng::Component {
   void LateUpdate() override {
     MainMenuHandler* h = handler.get();
     if (!h || h->levelLoadPending()) return;
+    if (GameObject* privacy = privacyRoot.get(); privacy && privacy->activeSelf()) {
+      if (eng::Input::GetKeyDown(eng::Key::Escape)) {
+        eng::Transform* withdraw = privacy->transform()->Find("WithdrawPanel");
+        if (withdraw && withdraw->gameObject()->activeSelf())
+          PressButton(privacy, "WithdrawPanel/BackButton");
+        else
+          PressButton(privacy, "PrivacyPanel/CloseButton");
+      }
+      return;
+    }
     if (eng::Input::GetKeyDown(eng::Key::Escape)) {
       if (exitPanel && exitPanel->activeSelf()) {
         h->QuitNo();
@@ -419,10 +461,25 @@ Built BuildUi(GameObject* spawn) {
     if (H) H->PositiveCarIndex();
     if (S) S->PositiveCarIndex();
   });
+  // Told why when the coins do not reach; buying itself stays silent.
+  GameObject* noticeBox = w::Element("Notice", garage, {0.5f, 0}, {420, 74}, {-120, 160});
+  w::AddImage(noticeBox, Color(0.55f, 0.1f, 0.1f, 0.92f), false);
+  auto* notice = handlerGo->AddComponent<GarageNotice>();
+  notice->box.reset(noticeBox);
+  notice->label.reset(w::AddLabel(noticeBox, "", 22, ui::TextAnchor::MiddleCenter, pal::kText, ui::FontStyle::Bold));
+  noticeBox->SetActive(false);
+  eng::Ref<GarageNotice> N(notice);
   ui::Button* buy = w::MakeButton("BuyButton", garage, {0.5f, 0}, {280, 84}, {-120, 62}, "BUY FOR\n0", pal::kAccent,
-                                  26, [H] {
+                                  26, [H, N] {
                                     Click(H);
-                                    if (H) H->BuyCar();
+                                    if (!H) return;
+                                    const auto& cars = PlayerCars::Instance()->cars;
+                                    int shortBy = 0;
+                                    if (H->carIndex >= 0 && H->carIndex < int(cars.size()))
+                                      shortBy = cars[size_t(H->carIndex)].price - GameKeys::Currency();
+                                    H->BuyCar();
+                                    if (shortBy > 0 && N)
+                                      N->Show("NOT ENOUGH COINS\nYou need " + std::to_string(shortBy) + " more");
                                   });
   h->buyCarButton.reset(buy->gameObject());
   ui::Button* sel = w::MakeButton("SelectButton", garage, {0.5f, 0}, {280, 84}, {-120, 62}, "SELECT", pal::kBlue, 30,
@@ -565,6 +622,8 @@ Built BuildUi(GameObject* spawn) {
   nav->garage = G;
   nav->exitPanel.reset(exitPanel);
   AddPrivacyPanels(canvas);
+  if (eng::Transform* privacy = canvas->transform()->Find(startup_paths::kPrivacyRoot))
+    nav->privacyRoot.reset(privacy->gameObject());
   return out;
 }
 

@@ -11,6 +11,7 @@
 #include "adsdk/Quorvanelocal.h"
 #include "app/options.h"
 #include "build_settings.h"
+#include "controls/SoundsManager.h"
 #include "houseads/AdsConsentFirstController.h"
 #include "houseads/InitializePanels.h"
 #include "houseads/PrivacyTextGetter.h"
@@ -71,6 +72,11 @@ GameObject* PictureElement(const std::string& name, GameObject* parent, Vec2 anc
   return go;
 }
 
+// The button click of the program-wide sound player.
+void Click() {
+  if (SoundsManager* sm = SoundsManager::Instance()) sm->PlayButtonSound();
+}
+
 // A press area over a part of a picture: nearly invisible, but a ray target.
 ui::Button* HotSpot(const std::string& name, GameObject* parent, Vec2 size, Vec2 pos, std::function<void()> onClick) {
   GameObject* go = w::Element(name, parent, {0.5f, 0.5f}, size, pos);
@@ -104,13 +110,16 @@ void BuildConsentScene() {
   const Vec2 boxLine{760, 60}, boxLinePos{11, -106};
   GameObject* untick = PictureElement("UntickPanel", canvas, {0.5f, 0.5f}, panelSize, panelPos);
   HotSpot("TickButton", untick, boxLine, boxLinePos, [C] {
+    Click();
     if (C) C->On_tickbutton();
   });
   GameObject* tick = PictureElement("TickPanel", canvas, {0.5f, 0.5f}, panelSize, panelPos);
   HotSpot("UntickButton", tick, boxLine, boxLinePos, [C] {
+    Click();
     if (C) C->On_Untickbutton();
   });
   w::MakeButton("OkButton", tick, {0.5f, 0.5f}, {150, 56}, {315, -185}, "OK", pal::kGreen, 28, [C] {
+    Click();
     if (C) C->On_consentokbutton();
   });
   tick->SetActive(false);
@@ -218,26 +227,31 @@ void AddPrivacyPanels(GameObject* canvasRoot) {
   eng::Ref<Privacy_PolicyUIText> T(text);
   eng::Ref<ui::Text> S(status);
   w::MakeButton("CloseButton", privacy, {0.5f, 0.5f}, {200, 60}, {220, -250}, "CLOSE", pal::kBlue, 24, [T, R] {
+    Click();
     if (T) T->PrivacyEnd();
     if (R) R->SetActive(false);
   });
   w::MakeButton("WithdrawButton", privacy, {0.5f, 0.5f}, {320, 60}, {-180, -250}, "WITHDRAW CONSENT", pal::kRed, 22,
                 [P, W, S] {
+                  Click();
                   if (S) S->text = "";
                   if (P) P->SetActive(false);
                   if (W) W->SetActive(true);
                 });
   w::MakeButton("WithdrawConsentButton", withdraw, {0.5f, 0.5f}, {260, 60}, {-300, -240}, "WITHDRAW", pal::kRed, 24,
                 [C, S] {
+                  Click();
                   if (C) C->On_withdraw();
                   if (S) S->text = "Consent withdrawn. Ads are no longer personalised.";
                 });
   w::MakeButton("GiveConsentButton", withdraw, {0.5f, 0.5f}, {260, 60}, {0, -240}, "GIVE CONSENT", pal::kGreen, 24,
                 [C, S] {
+                  Click();
                   if (C) C->On_consentokMainbutton();
                   if (S) S->text = "Thank you! Consent given.";
                 });
   w::MakeButton("BackButton", withdraw, {0.5f, 0.5f}, {260, 60}, {300, -240}, "BACK", pal::kGrey, 24, [P, W] {
+    Click();
     if (W) W->SetActive(false);
     if (P) P->SetActive(true);
   });
@@ -247,6 +261,7 @@ void AddPrivacyPanels(GameObject* canvasRoot) {
   GameObject* top = topT ? topT->gameObject() : canvasRoot;
   w::MakeButton("PrivacyButton", top, {0, topT ? 0.5f : 1.f}, {150, 52}, {topT ? 470.f : 100.f, topT ? 0.f : -40.f},
                 "PRIVACY", pal::kGrey, 22, [T, R, P, W] {
+                  Click();
                   if (T) T->OnPrivacyClick();
                   if (W) W->SetActive(false);
                   if (R) R->SetActive(true);

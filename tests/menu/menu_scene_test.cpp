@@ -2,6 +2,7 @@
 // object path as a player would.
 #include "app/menu_scene.h"
 #include "app/options.h"
+#include "app/startup_scenes.h"
 #include "controls/Controls.h"
 #include "game/GameKeys.h"
 #include "mediation/AdLoadWarning.h"
@@ -221,6 +222,66 @@ TEST_F(MenuSceneTest, GarageButtonsStayOnScreenAndApartAtEveryWindowShape) {
       }
     }
   }
+}
+
+TEST_F(MenuSceneTest, BuyingWithTooFewCoinsSaysWhyAndTakesNothing) {
+  GameKeys::SetCurrency(150);
+  Open();
+  const auto& cars = PlayerCars::Instance()->cars;
+  ASSERT_TRUE(Press(paths::kNextCar));
+  ASSERT_GT(cars[1].price, 150);
+  const std::string notice = "MenuCanvas/GaragePanel/Notice";
+  EXPECT_FALSE(Shown(notice));
+  ASSERT_TRUE(Press(paths::kBuy));
+  EXPECT_EQ(GameKeys::Currency(), 150);
+  EXPECT_EQ(eng::PlayerPrefs::GetInt(cars[1].entry.name + "(Clone)Owned", 0), 0);
+  ASSERT_TRUE(Shown(notice));
+  EXPECT_EQ(eng::GameObject::Find(notice + "/Text")->GetComponent<ui::Text>()->text,
+            "NOT ENOUGH COINS\nYou need " + std::to_string(cars[1].price - 150) + " more");
+  engine->RunSeconds(3);
+  EXPECT_FALSE(Shown(notice));
+  // With the coins the same button buys, without a word.
+  GameKeys::SetCurrency(cars[1].price);
+  ASSERT_TRUE(Press(paths::kBuy));
+  EXPECT_EQ(GameKeys::Currency(), 0);
+  EXPECT_FALSE(Shown(notice));
+  EXPECT_TRUE(Shown(paths::kSelect));
+}
+
+// The privacy overlay covers the whole menu: its buttons click like the
+// others, and the back key steps out of it before it does anything else.
+TEST_F(MenuSceneTest, PrivacyOverlayClicksAndTheBackKeyStepsOutOfIt) {
+  Open();
+  const std::string root = std::string("MenuCanvas/") + app::startup_paths::kPrivacyRoot;
+  auto* sounds = SoundsManager::Instance()->SourceAudio_sounds.get();
+  auto clicked = [&] {
+    bool was = sounds->clip == SoundsManager::Instance()->ButtonClip && sounds->isPlaying();
+    sounds->Stop();
+    sounds->clip = {};
+    return was;
+  };
+  auto back = [&] {
+    eng::ScriptedInput::KeyAt(eng::Time::frameCount() + 1, eng::Key::Escape, true);
+    eng::ScriptedInput::KeyAt(eng::Time::frameCount() + 2, eng::Key::Escape, false);
+    engine->RunFrames(3);
+  };
+  clicked();
+  ASSERT_TRUE(Press("MenuCanvas/TopBar/PrivacyButton"));
+  EXPECT_TRUE(clicked());
+  engine->RunSeconds(0.5);
+  ASSERT_TRUE(Shown(root + "/PrivacyPanel"));
+  ASSERT_TRUE(Press(std::string("MenuCanvas/") + app::startup_paths::kOpenWithdraw));
+  EXPECT_TRUE(clicked());
+  ASSERT_TRUE(Shown(root + "/WithdrawPanel"));
+  back();
+  EXPECT_TRUE(Shown(root + "/PrivacyPanel"));
+  EXPECT_FALSE(Shown(root + "/WithdrawPanel"));
+  back();
+  EXPECT_FALSE(Shown(root));
+  EXPECT_FALSE(Shown("MenuCanvas/ExitPanel"));
+  EXPECT_TRUE(Shown("MenuCanvas/GaragePanel"));
+  back();
+  EXPECT_TRUE(Shown("MenuCanvas/ExitPanel")) << "with the overlay gone the back key asks to quit again";
 }
 
 }  // namespace
