@@ -1,6 +1,7 @@
 // The ad overlay canvas and the elements it draws per screen item.
 #include "platform/ads/overlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -57,6 +58,15 @@ eng::GameObject* AddButton(eng::GameObject* parent, const std::string& name, con
   ui::RectTransform::Of(lbl)->Stretch();
   AddText(lbl, label, 14, ui::TextAnchor::MiddleCenter, eng::Color(0.1f, 0.1f, 0.1f, 1));
   return go;
+}
+
+constexpr int kBannerFontSize = 11;
+
+// Whether the text's wrapped lines all fit its element's height.
+bool FitsHeight(const ui::Text& t) {
+  size_t breaks = size_t(std::count(t.text.begin(), t.text.end(), '\n')) + 1;
+  float lineH = t.preferredSize().y / float(breaks);
+  return lineH * float(t.WrappedLines().size()) <= t.rectTransform()->rect().height + 0.5f;
 }
 
 std::string FormatTitle(const ScreenItem& item) {
@@ -159,9 +169,10 @@ AdOverlay::Element AdOverlay::Build(const ScreenItem& item) {
       b->onClick.AddListener([id] { Simulation::ClickItem(id); });
       eng::GameObject* lbl = Child(root, "Label");
       ui::RectTransform::Of(lbl)->Stretch();
-      auto* t = AddText(lbl, "Test ad\n" + where + " (" + FormatTitle(item) + ")", 11, ui::TextAnchor::MiddleCenter,
-                        white);
+      auto* t = AddText(lbl, "Test ad - " + FormatTitle(item) + "\n" + where, kBannerFontSize,
+                        ui::TextAnchor::MiddleCenter, white);
       t->fontStyle = ui::FontStyle::Bold;
+      e.label = t;
       break;
     }
     case ScreenItem::Kind::FullScreen: {
@@ -239,6 +250,11 @@ void AdOverlay::Refresh(Element& e, const ScreenItem& item) {
   auto* rt = ui::RectTransform::Of(root);
   rt->anchoredPosition = {r->x / f, r->y / f};
   rt->sizeDelta = {r->width / f, r->height / f};
+  if (e.label && e.fittedTo != rt->sizeDelta) {
+    e.fittedTo = rt->sizeDelta;
+    e.label->fontSize = kBannerFontSize;
+    while (e.label->fontSize > 6 && !FitsHeight(*e.label)) --e.label->fontSize;
+  }
   if (item.kind != ScreenItem::Kind::FullScreen) return;
   bool running = item.video && !item.finished;
   if (auto* close = e.close.get()) close->SetActive(!running);

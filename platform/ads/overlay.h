@@ -46,6 +46,9 @@ class AdOverlay : public eng::Component {
     ScreenItem::Kind kind = ScreenItem::Kind::Banner;
     eng::Ref<eng::GameObject> close, skip;
     ui::Text* countdown = nullptr;
+    // A banner's label, sized to fit its banner (they range from 32 to 90 dp).
+    ui::Text* label = nullptr;
+    eng::Vec2 fittedTo{0, 0};
   };
   Element Build(const ScreenItem& item);
   void Refresh(Element& e, const ScreenItem& item);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "fixture.h"
 #include "platform/ads/admob.h"
 #include "platform/ads/overlay.h"
@@ -55,6 +57,26 @@ TEST_F(OverlayTest, BannerIsDrawnAtItsPlaceWithTheTestAdLabel) {
   banner->Hide();
   Step();
   EXPECT_EQ(overlay->ElementFor(banner->screenItem()), nullptr);
+}
+
+// Every line of a banner's label stays inside the banner, the thin smart
+// banner included.
+TEST_F(OverlayTest, BannerLabelsFitTheirBanners) {
+  for (admob::AdSize size : {admob::AdSize::Banner(), admob::AdSize::SmartBanner()}) {
+    auto banner = admob::BannerView::Create("ca-app-pub-3940256099942544/6300978111", size, admob::AdPosition::Top);
+    banner->Load(Empty());
+    Seconds(1);
+    eng::GameObject* el = AdOverlay::instance()->ElementFor(banner->screenItem());
+    ASSERT_NE(el, nullptr);
+    auto* label = ChildOf(el, "Label")->GetComponent<ui::Text>();
+    size_t breaks = size_t(std::count(label->text.begin(), label->text.end(), '\n')) + 1;
+    float lineH = label->preferredSize().y / float(breaks);
+    float height = ui::RectTransform::Of(el)->rect().height;
+    EXPECT_LE(lineH * float(label->WrappedLines().size()), height + 0.5f) << height;
+    EXPECT_NE(label->text.find("banner"), std::string::npos);
+    banner->Hide();
+    Step();
+  }
 }
 
 TEST_F(OverlayTest, InterstitialWaitsForTheCloseControl) {
