@@ -148,24 +148,14 @@ void BannerView::Sync() {
   item.fullWidth = size_.fullWidth;
   item.anchor = AnchorOf(position_);
   item.positionDp = customPos_;
-  if (!item_) {
-    item_ = Simulation::AddItem(item);
-    std::weak_ptr<BannerView> weak = weak_from_this();
-    Simulation::SetItemClick(item_, [weak] {
-      if (auto self = weak.lock()) self->Clicked();
-    });
-  } else {
-    item.id = item_;
-    Simulation::UpdateItem(item);
-  }
+  std::weak_ptr<BannerView> weak = weak_from_this();
+  Simulation::PlaceItem(item_, std::move(item), [weak] {
+    if (auto self = weak.lock()) self->Clicked();
+  });
   if (impressionDue_) {
     impressionDue_ = false;
     Ledger::Record(kNet, Format::Banner, unitId_, ev::kImpression);
-    const auto& v = Simulation::policy().viewer(kNet);
-    if (Simulation::viewerActs() && Simulation::Chance(kNet, v.clickChance)) {
-      uint64_t id = item_;
-      Simulation::Post(Simulation::Draw(kNet, v.clickAfter), [id] { Simulation::ClickItem(id); });
-    }
+    Simulation::ViewerMayClick(kNet, item_);
   }
 }
 

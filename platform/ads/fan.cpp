@@ -310,29 +310,18 @@ bool AdView::Show(double x, double y) {
   item.unitId = placementId_;
   item.sizeDp = {size_ == AdSize::Rectangle250 ? 300.f : 0.f, float(height())};  // 0 wide: full screen width
   item.positionDp = eng::Vec2(float(x), float(y));
-  if (!item_) {
-    item_ = Simulation::AddItem(item);
-    std::weak_ptr<AdView> weak = weak_from_this();
-    Simulation::SetItemClick(item_, [weak] {
-      if (auto self = weak.lock()) self->Clicked();
-    });
-  } else {
-    item.id = item_;
-    Simulation::UpdateItem(item);
-  }
+  std::weak_ptr<AdView> weak = weak_from_this();
+  Simulation::PlaceItem(item_, std::move(item), [weak] {
+    if (auto self = weak.lock()) self->Clicked();
+  });
   if (impressionDue_) {
     impressionDue_ = false;
     Ledger::Record(kNet, Format::Banner, placementId_, ev::kImpression);
-    std::weak_ptr<AdView> weak = weak_from_this();
     Simulation::Post(0, [weak] {
       auto self = weak.lock();
       if (self && self->Live() && self->willLogImpression) self->willLogImpression();
     });
-    const auto& v = Simulation::policy().viewer(kNet);
-    if (Simulation::viewerActs() && Simulation::Chance(kNet, v.clickChance)) {
-      uint64_t id = item_;
-      Simulation::Post(Simulation::Draw(kNet, v.clickAfter), [id] { Simulation::ClickItem(id); });
-    }
+    Simulation::ViewerMayClick(kNet, item_);
   }
   return true;
 }

@@ -424,6 +424,22 @@ std::vector<ScreenItem> Simulation::OnScreen() {
 
 void Simulation::SetItemClick(uint64_t id, std::function<void()> fn) { S().clicks[id] = std::move(fn); }
 
+void Simulation::PlaceItem(uint64_t& id, ScreenItem item, std::function<void()> onClick) {
+  if (!id) {
+    id = AddItem(std::move(item));
+    SetItemClick(id, std::move(onClick));
+  } else {
+    item.id = id;
+    UpdateItem(item);
+  }
+}
+
+void Simulation::ViewerMayClick(Network n, uint64_t itemId) {
+  const auto& v = policy().viewer(n);
+  if (viewerActs() && Chance(n, v.clickChance))
+    Post(Draw(n, v.clickAfter), [itemId] { ClickItem(itemId); });
+}
+
 // ---- viewer side ----
 
 bool Simulation::ClickItem(uint64_t id) {

@@ -155,6 +155,13 @@ class Simulation {
   static std::vector<ScreenItem> OnScreen();  // drawing order
   // What a click on the item does (called on a later frame).
   static void SetItemClick(uint64_t id, std::function<void()> fn);
+  // Puts a plugin's item on screen: while `id` is 0 the item is added, `id`
+  // takes its new id and a click on it calls onClick; after that the item
+  // under `id` is updated in place.
+  static void PlaceItem(uint64_t& id, ScreenItem item, std::function<void()> onClick);
+  // A banner has just made its impression: the viewer policy may click it
+  // (headless, or when the policy acts in the window).
+  static void ViewerMayClick(Network n, uint64_t itemId);
 
   // --- Viewer side (the overlay's controls, tests) ------------------------
   // Clicks the item (the ad's own click), on the next frame.

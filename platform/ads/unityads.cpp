@@ -268,11 +268,7 @@ void Banners::Show(const std::string& placementId, BannerOptions options) {
   Simulation::Post(0, [cb, run] {
     if (U().run == run && cb) cb();
   });
-  const auto& v = Simulation::policy().viewer(kNet);
-  if (Simulation::viewerActs() && Simulation::Chance(kNet, v.clickChance)) {
-    uint64_t id = u.bannerItem;
-    Simulation::Post(Simulation::Draw(kNet, v.clickAfter), [id] { Simulation::ClickItem(id); });
-  }
+  Simulation::ViewerMayClick(kNet, u.bannerItem);
 }
 
 void Banners::Hide(bool destroy) {
