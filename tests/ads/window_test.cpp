@@ -2,7 +2,6 @@
 // an interstitial covers the game and a real click on its Close control
 // closes it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,55 +21,36 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace {
 
-struct Shot {
-  media::DecodedImage img;
-  eng::Color at(float x, float yFromBottom) const {
-    int y = img.height - 1 - int(yFromBottom);
-    const uint8_t* p = &img.rgba[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
-    return eng::Color::Rgb8(p[0], p[1], p[2]);
-  }
-};
+using testsupport::Shot;
 
 class AdsWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     eng::Application::ResetForTests();
-    dir_ = std::filesystem::temp_directory_path() / ("parkade_ads_window_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
+    dir_ = testsupport::MakeScratchDir("parkade-ads-window");
+    ASSERT_FALSE(dir_.empty());
     eng::Application::setPersistentDataPath(dir_.string());
     ASSERT_TRUE(ads::Simulation::ConfigureFromText(
         R"({"defaults": {"fill": 1, "latency": 0.2}, "viewer": {"click_chance": 0}})", 1, /*headless=*/false));
     engine_ = std::make_unique<eng::Engine>(eng::EngineOptions{false, 1.0 / 60.0, false});
-    render::WindowOptions o;
-    o.vsync = false;
-    o.audio = false;
-    window_ = render::CreateWindowSystem(*engine_, o);
-    if (!window_) {
-      if (std::getenv("PARKADE_XVFB")) FAIL() << "no window under Xvfb";
-      GTEST_SKIP() << "no display";
-    }
+    testsupport::OpenWindow(*engine_, window_);
+    if (!window_) return;
     eng::GameObject::Create("Scene root");
     engine_->RunFrames(2);
   }
   void TearDown() override {
     if (engine_) engine_->UnloadEverything();
     engine_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    testsupport::RemoveScratchDir(dir_);
   }
   Shot Take(const std::string& name) {
-    std::string path = (dir_ / name).string();
-    render::RequestScreenshot(path, eng::Time::frameCount() + 1);
-    engine_->RunFrames(2);
-    std::vector<uint8_t> bytes;
-    Shot s;
-    EXPECT_TRUE(media::ReadFileBytes(path, bytes)) << path;
-    EXPECT_TRUE(media::DecodeImage(bytes.data(), bytes.size(), s.img));
-    if (const char* keep = std::getenv("PARKADE_KEEP_SCREENSHOTS"))
-      std::filesystem::copy_file(path, std::string(keep) + "/" + name, std::filesystem::copy_options::overwrite_existing);
+    Shot s = testsupport::Screenshot(*engine_, dir_, name);
+    EXPECT_TRUE(s.ok) << name;
     return s;
   }
   static bool Near(eng::Color a, eng::Color b, float tol = 0.06f) {

@@ -11,6 +11,7 @@
 #include "platform/engine/input.h"
 #include "platform/render/window.h"
 #include "platform/ui/screen.h"
+#include "tests/support/window_fixture.h"
 
 namespace {
 
@@ -20,14 +21,8 @@ class WindowInput : public ::testing::Test {
     eng::Application::ResetForTests();
     eng::Input::Reset();
     engine_ = std::make_unique<eng::Engine>(eng::EngineOptions{false, 1.0 / 60.0, false});
-    render::WindowOptions o;
-    o.vsync = false;
-    o.audio = false;
-    window_ = render::CreateWindowSystem(*engine_, o);
-    if (!window_) {
-      if (std::getenv("PARKADE_XVFB")) FAIL() << "no window under Xvfb";
-      GTEST_SKIP() << "no display";
-    }
+    testsupport::OpenWindow(*engine_, window_);
+    if (!window_) return;
     engine_->Step();
   }
   void TearDown() override {

@@ -2,9 +2,7 @@
 // sky, a lit object and UI text, and a click on a button changes the picture.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
@@ -17,54 +15,36 @@
 #include "platform/render/showcase.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace {
 
-struct Shot {
-  media::DecodedImage img;
-  eng::Color at(int x, int yFromBottom) const {
-    int y = img.height - 1 - yFromBottom;
-    const uint8_t* p = &img.rgba[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
-    return eng::Color::Rgb8(p[0], p[1], p[2]);
-  }
-};
+using testsupport::Shot;
 
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     eng::Application::ResetForTests();
     engine_ = std::make_unique<eng::Engine>(eng::EngineOptions{false, 1.0 / 60.0, false});
-    render::WindowOptions o;
-    o.vsync = false;
-    o.audio = false;
-    window_ = render::CreateWindowSystem(*engine_, o);
-    if (!window_) {
-      if (std::getenv("PARKADE_XVFB")) FAIL() << "no window under Xvfb";
-      GTEST_SKIP() << "no display";
-    }
+    testsupport::OpenWindow(*engine_, window_);
+    if (!window_) return;
     render::RegisterShowcaseScene();
     eng::SceneManager::LoadScene("Showcase");
     engine_->RunFrames(4);
-    dir_ = std::filesystem::temp_directory_path() / ("parkade_window_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
+    dir_ = testsupport::MakeScratchDir("parkade-window");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     if (engine_) engine_->UnloadEverything();
     engine_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    testsupport::RemoveScratchDir(dir_);
   }
 
   Shot Take(const std::string& name) {
-    std::string path = (dir_ / name).string();
-    render::RequestScreenshot(path, eng::Time::frameCount() + 1);
-    engine_->RunFrames(2);
+    Shot s = testsupport::Screenshot(*engine_, dir_, name);
     EXPECT_FALSE(render::ScreenshotPending());
-    std::vector<uint8_t> bytes;
-    Shot s;
-    EXPECT_TRUE(media::ReadFileBytes(path, bytes)) << path;
-    EXPECT_TRUE(media::DecodeImage(bytes.data(), bytes.size(), s.img));
-    if (const char* keep = std::getenv("PARKADE_KEEP_SCREENSHOTS")) std::filesystem::copy_file(path, std::string(keep) + "/" + name, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_TRUE(s.ok) << name;
     return s;
   }
 
