@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "app/menu_scene.h"
 #include "game/GameKeys.h"
@@ -26,6 +24,8 @@
 #include "platform/render/components.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace {
 
@@ -60,42 +60,26 @@ class MenuWindowTest : public ::testing::Test {
   void SetUp() override {
     eng::Log::SetEcho(false);
     eng::Application::ResetForTests();
-    dir_ = std::filesystem::temp_directory_path() / ("parkade_menu_window_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    eng::Application::setPersistentDataPath(dir_.string());
+    dir_ = testsupport::MakeScratchDir("parkade-menu-window");
+    ASSERT_FALSE(dir_.empty());
     eng::Application::setAssetsPath(PARKADE_SOURCE_DIR "/assets");
-    eng::PlayerPrefs::Open((dir_ / "prefs.sqlite3").string());
+    testsupport::UseDataFolder(dir_);
     eng::PlayerPrefs::DeleteAll();
     menu::VehicleCatalog::Reset();
     PlayerCars::ResetForTests();
     engine_ = std::make_unique<eng::Engine>(eng::EngineOptions{false, 1.0 / 60.0, false});
-    render::WindowOptions o;
-    o.vsync = false;
-    o.audio = false;
-    window_ = render::CreateWindowSystem(*engine_, o);
-    if (!window_) {
-      if (std::getenv("PARKADE_XVFB")) FAIL() << "no window under Xvfb";
-      GTEST_SKIP() << "no display";
-    }
+    testsupport::OpenWindow(*engine_, window_);
   }
   void TearDown() override {
     if (engine_) engine_->UnloadEverything();
     engine_.reset();
     eng::PlayerPrefs::Close();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    testsupport::RemoveScratchDir(dir_);
   }
   Shot Take(const std::string& name) {
-    std::string path = (dir_ / name).string();
-    render::RequestScreenshot(path, eng::Time::frameCount() + 1);
-    engine_->RunFrames(2);
-    std::vector<uint8_t> bytes;
-    Shot s;
-    EXPECT_TRUE(media::ReadFileBytes(path, bytes)) << path;
-    EXPECT_TRUE(media::DecodeImage(bytes.data(), bytes.size(), s.img));
-    if (const char* keep = std::getenv("PARKADE_KEEP_SCREENSHOTS"))
-      std::filesystem::copy_file(path, std::string(keep) + "/" + name, std::filesystem::copy_options::overwrite_existing);
-    return s;
+    testsupport::Shot t = testsupport::Screenshot(*engine_, dir_, name);
+    EXPECT_TRUE(t.ok) << name;
+    return Shot{std::move(t.img)};
   }
   void Click(const std::string& path) {
     eng::GameObject* go = eng::GameObject::Find(path);
