@@ -462,14 +462,14 @@ Built BuildUi(GameObject* spawn) {
     if (S) S->PositiveCarIndex();
   });
   // Told why when the coins do not reach; buying itself stays silent.
-  GameObject* noticeBox = w::Element("Notice", garage, {0.5f, 0}, {420, 74}, {-120, 160});
+  GameObject* noticeBox = w::Element("Notice", garage, {0.5f, 0}, {420, 74}, {0, 160});
   w::AddImage(noticeBox, Color(0.55f, 0.1f, 0.1f, 0.92f), false);
   auto* notice = handlerGo->AddComponent<GarageNotice>();
   notice->box.reset(noticeBox);
   notice->label.reset(w::AddLabel(noticeBox, "", 22, ui::TextAnchor::MiddleCenter, pal::kText, ui::FontStyle::Bold));
   noticeBox->SetActive(false);
   eng::Ref<GarageNotice> N(notice);
-  ui::Button* buy = w::MakeButton("BuyButton", garage, {0.5f, 0}, {280, 84}, {-120, 62}, "BUY FOR\n0", pal::kAccent,
+  ui::Button* buy = w::MakeButton("BuyButton", garage, {1, 0}, {380, 80}, {-215, 180}, "BUY FOR\n0", pal::kAccent,
                                   26, [H, N] {
                                     Click(H);
                                     if (!H) return;
@@ -482,7 +482,7 @@ Built BuildUi(GameObject* spawn) {
                                       N->Show("NOT ENOUGH COINS\nYou need " + std::to_string(shortBy) + " more");
                                   });
   h->buyCarButton.reset(buy->gameObject());
-  ui::Button* sel = w::MakeButton("SelectButton", garage, {0.5f, 0}, {280, 84}, {-120, 62}, "SELECT", pal::kBlue, 30,
+  ui::Button* sel = w::MakeButton("SelectButton", garage, {1, 0}, {380, 80}, {-215, 180}, "SELECT", pal::kBlue, 30,
                                   [H] {
                                     Click(H);
                                     if (H) H->SelectCar();
@@ -492,11 +492,11 @@ Built BuildUi(GameObject* spawn) {
   selLabel->label.reset(sel->gameObject()->GetComponentInChildren<ui::Text>(true));
   selLabel->handler = H;
 
-  w::MakeButton("RateButton", garage, {0, 0}, {150, 60}, {100, 50}, "RATE US", pal::kGrey, 22, [H] {
+  w::MakeButton("RateButton", garage, {0, 0}, {140, 60}, {90, 50}, "RATE US", pal::kGrey, 22, [H] {
     Click(H);
     if (H) H->rateuss();
   });
-  w::MakeButton("MoreAppsButton", garage, {0, 0}, {150, 60}, {265, 50}, "MORE", pal::kGrey, 22, [H] {
+  w::MakeButton("MoreAppsButton", garage, {0, 0}, {140, 60}, {245, 50}, "MORE", pal::kGrey, 22, [H] {
     Click(H);
     if (H) H->moreapps();
   });
@@ -555,7 +555,7 @@ Built BuildUi(GameObject* spawn) {
 
   GameObject* settingsPanel = Backdrop("SettingsPanel", canvas, Color(0.02f, 0.03f, 0.05f, 0.6f));
   controls::BuildSettingsScreen(settingsPanel, true, h);
-  w::MakeButton("CloseButton", settingsPanel, {0.5f, 0.5f}, {64, 64}, {380, 250}, "X", pal::kRed, 30, [H, G] {
+  w::MakeButton("CloseButton", settingsPanel, {0.5f, 0.5f}, {64, 64}, {370, 240}, "X", pal::kRed, 30, [H, G] {
     if (!H) return;
     H->ButtonClip();
     H->EnableMenu(G.get());
@@ -655,10 +655,11 @@ void BuildMenuScene() {
   spawn->transform()->setPosition({0, 0.12f, 0});
   spawn->transform()->setEulerAngles({0, 0, 0});  // nose towards the camera, three-quarter view
   Built b = BuildUi(spawn);
-  // The rewarded-video button sits in the garage's bottom row, between the
-  // buy button and PLAY.
+  // The bottom centre is the banner's: the buy and select button stand
+  // under the specification card, the rewarded-video button above RATE US
+  // and MORE.
   if (GameObject* video = mediation::AttachMenuCallPoints(b.garagePanel))
-    ui::RectTransform::Of(video)->Place({0.5f, 0}, {220, 64}, {225, 52}, {0.5f, 0.5f});
+    ui::RectTransform::Of(video)->Place({0, 0}, {295, 64}, {167.5f, 130}, {0.5f, 0.5f});
   auto* turn = spawn->AddComponent<ShowcaseTurntable>();
   turn->handler.reset(b.handler);
   turn->showcaseCamera.reset(camera);

@@ -71,7 +71,8 @@ Settings* BuildSettingsScreen(GameObject* panel, bool isMainMenu, MainMenuHandle
   eng::Ref<Settings> ref(s);
   eng::Ref<MainMenuHandler> menuRef(menu);
 
-  GameObject* card = w::Element("Card", go, {0.5f, 0.5f}, {820, 600}, {0, -20});
+  // Clear of the top bar and of a banner along the bottom.
+  GameObject* card = w::Element("Card", go, {0.5f, 0.5f}, {820, 530}, {0, 12});
   w::AddImage(card, pal::kPanel);
   w::Label("Title", card, {0.5f, 1}, {700, 56}, {0, -36}, "SETTINGS", 38, ui::TextAnchor::MiddleCenter, pal::kAccent,
            ui::FontStyle::Bold);
@@ -80,9 +81,9 @@ Settings* BuildSettingsScreen(GameObject* panel, bool isMainMenu, MainMenuHandle
     w::Label(std::string(name) + "Label", card, {0, 1}, {220, 40}, {150, y}, text, 24, ui::TextAnchor::MiddleLeft);
     return w::MakeSlider(name, card, {0, 1}, {460, 18}, {530, y}, min, max);
   };
-  ui::Slider* sound = row("SoundSlider", "Sounds", -110, kVolumeMin, kVolumeMax);
-  ui::Slider* music = row("MusicSlider", "Music", -165, kVolumeMin, kVolumeMax);
-  ui::Slider* steer = row("SteerSlider", "Steering", -220, kSteerMin, kSteerMax);
+  ui::Slider* sound = row("SoundSlider", "Sounds", -100, kVolumeMin, kVolumeMax);
+  ui::Slider* music = row("MusicSlider", "Music", -150, kVolumeMin, kVolumeMax);
+  ui::Slider* steer = row("SteerSlider", "Steering", -200, kSteerMin, kSteerMax);
   s->SoundsSlider.reset(sound);
   s->MusicSlider.reset(music);
   s->SteerSenstivitySlider.reset(steer);
@@ -98,18 +99,18 @@ Settings* BuildSettingsScreen(GameObject* panel, bool isMainMenu, MainMenuHandle
     if (ref) ref->OnSteerSenstivtyValueChange(sl);
   });
 
-  ui::Toggle* tgl = w::MakeToggle("RecommendedToggle", card, {0, 1}, {70, -275}, "Recommended settings");
+  ui::Toggle* tgl = w::MakeToggle("RecommendedToggle", card, {0, 1}, {70, -250}, "Recommended settings");
   s->SteerSenstivityToggle.reset(tgl);
   tgl->onValueChanged.AddListener([ref](ui::Toggle& t) {
     Click();
     if (ref) ref->RecomendedSenstivty(t);
   });
 
-  w::Label("GraphicsLabel", card, {0, 1}, {220, 40}, {150, -335}, "Graphics", 24, ui::TextAnchor::MiddleLeft);
+  w::Label("GraphicsLabel", card, {0, 1}, {220, 40}, {150, -305}, "Graphics", 24, ui::TextAnchor::MiddleLeft);
   const char* gfxNames[3] = {"GraphicsLow", "GraphicsMedium", "GraphicsHigh"};
   const char* gfxLabels[3] = {"LOW", "MEDIUM", "HIGH"};
   for (int i = 0; i < 3; ++i) {
-    w::MakeButton(gfxNames[i], card, {0, 1}, {140, 52}, {370.f + 160.f * float(i), -335}, gfxLabels[i], pal::kBlue, 22,
+    w::MakeButton(gfxNames[i], card, {0, 1}, {140, 52}, {370.f + 160.f * float(i), -305}, gfxLabels[i], pal::kBlue, 22,
                   [ref, i] {
                     Click();
                     if (!ref) return;
@@ -118,7 +119,7 @@ Settings* BuildSettingsScreen(GameObject* panel, bool isMainMenu, MainMenuHandle
                     if (i == 2) ref->GraphicsHigh();
                   });
   }
-  if (isMainMenu) BuildControlsChooser(card, true, {0, -205});
+  if (isMainMenu) BuildControlsChooser(card, true, {0, -165});
   return s;
 }
 

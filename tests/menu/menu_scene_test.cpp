@@ -189,7 +189,8 @@ TEST_F(MenuSceneTest, AutopilotPicksTheHighestOpenLevelAndStartsIt) {
 
 // The garage's buttons stay whole on screen and clear of each other at the
 // window shapes the game meets: the 16:9 layout, a wide phone, a near-square
-// window.
+// window. On landscape screens they also leave the bottom centre to the
+// menu's 320 x 50 dp banner, and so does the settings card.
 TEST_F(MenuSceneTest, GarageButtonsStayOnScreenAndApartAtEveryWindowShape) {
   struct Size {
     int w, h;
@@ -207,6 +208,17 @@ TEST_F(MenuSceneTest, GarageButtonsStayOnScreenAndApartAtEveryWindowShape) {
         rects.emplace_back(b->gameObject()->name(), b->GetComponent<ui::RectTransform>()->screenRect());
     ASSERT_GE(rects.size(), 9u);
     const std::string at = std::to_string(sz.w) + "x" + std::to_string(sz.h) + ": ";
+    if (sz.w * 9 >= sz.h * 16) {
+      float dp = float(std::min(sz.w, sz.h)) / 360.f;
+      media::Rect banner{(float(sz.w) - 320 * dp) / 2, 0, 320 * dp, 50 * dp};
+      for (auto& [name, r] : rects)
+        EXPECT_TRUE(r.x + r.width <= banner.x || r.x >= banner.x + banner.width || r.y >= banner.height)
+            << at << name << " lies under the banner";
+      ASSERT_TRUE(Press(paths::kSettings));
+      media::Rect card = eng::GameObject::Find(paths::kSettingsCard)->GetComponent<ui::RectTransform>()->screenRect();
+      EXPECT_GE(card.y, banner.height) << at << "the settings card reaches under the banner";
+      ASSERT_TRUE(Press(paths::kSettingsClose));
+    }
     for (size_t i = 0; i < rects.size(); ++i) {
       const media::Rect& r = rects[i].second;
       EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= float(sz.w) && r.y + r.height <= float(sz.h))
