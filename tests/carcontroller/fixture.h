@@ -14,16 +14,12 @@
 #include "platform/engine/time.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "tests/support/engine_fixture.h"
 
 class CarTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Log::SetEcho(false);
-    eng::Log::ClearCapture();
-    eng::SceneManager::ClearRegistry();
-    eng::Resources::Clear();
-    eng::ScriptedInput::Clear();
-    eng::Input::Reset();
+    testsupport::ResetEngineState();
     eng::Physics::ResetSettings();
     car::Settings::Reset();
     engine = std::make_unique<eng::Engine>();

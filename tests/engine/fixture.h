@@ -13,6 +13,7 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
+#include "tests/support/engine_fixture.h"
 
 // Records lifecycle calls into a shared journal as "name:Call".
 struct Journal {
@@ -32,12 +33,7 @@ struct Journal {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Log::SetEcho(false);
-    eng::Log::ClearCapture();
-    eng::SceneManager::ClearRegistry();
-    eng::Resources::Clear();
-    eng::ScriptedInput::Clear();
-    eng::Input::Reset();
+    testsupport::ResetEngineState();
     engine = std::make_unique<eng::Engine>();
   }
   void TearDown() override { engine.reset(); }
