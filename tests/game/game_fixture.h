@@ -2,7 +2,6 @@
 // level ("Day", build index 5) built from parts the test chooses.
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
@@ -22,23 +21,17 @@
 #include "platform/engine/time.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
+#include "tests/support/engine_fixture.h"
 
 class GameTest : public ::testing::Test {
  public:
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "parkade-game-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    eng::Application::setPersistentDataPath(dir_);
-    eng::PlayerPrefs::Open(dir_ + "/prefs.sqlite3");
-    eng::Log::SetEcho(false);
-    eng::Log::ClearCapture();
+    dir_ = testsupport::MakeScratchDir("parkade-game");
+    ASSERT_FALSE(dir_.empty());
+    testsupport::UseDataFolder(dir_);
+    testsupport::ResetEngineState();
     analytics::EventLog::ClearForTests();
     eng::SessionReport::runs().clear();
-    eng::SceneManager::ClearRegistry();
-    eng::Resources::Clear();
-    eng::ScriptedInput::Clear();
-    eng::Input::Reset();
     eng::Physics::ResetSettings();
     engine = std::make_unique<eng::Engine>();
     eng::Time::setTimeScale(1);
@@ -47,8 +40,7 @@ class GameTest : public ::testing::Test {
     engine.reset();
     eng::PlayerPrefs::Close();
     eng::Physics::ResetSettings();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    testsupport::RemoveScratchDir(dir_);
   }
 
   // Registers "Day" (5) with the given builder and an empty "MainMenu" (4), loads "Day".
