@@ -25,25 +25,17 @@
 #include "platform/engine/time.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/ui.h"
+#include "tests/support/engine_fixture.h"
 
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Log::SetEcho(false);
-    eng::Log::ClearCapture();
-    eng::SceneManager::ClearRegistry();
-    eng::Resources::Clear();
-    eng::ScriptedInput::Clear();
-    eng::Input::Reset();
+    testsupport::ResetEngineState();
     eng::Application::ResetForTests();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("parkade-menu-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    eng::Application::setPersistentDataPath(dir_.string());
+    dir_ = testsupport::MakeScratchDir("parkade-menu");
+    ASSERT_FALSE(dir_.empty());
     eng::Application::setAssetsPath(PARKADE_SOURCE_DIR "/assets");
-    eng::PlayerPrefs::Open((dir_ / "prefs.sqlite3").string());
+    testsupport::UseDataFolder(dir_);
     eng::PlayerPrefs::DeleteAll();
     audio::ResetForTests();
     audio::AudioMixer::ClearRegistry();
@@ -56,8 +48,7 @@ class MenuTest : public ::testing::Test {
   void TearDown() override {
     engine.reset();
     eng::PlayerPrefs::Close();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    testsupport::RemoveScratchDir(dir_);
   }
 
   // Registers and loads a scene at build index 4 named "MainMenu", and a
