@@ -2,7 +2,6 @@
 // builder for "IDs" records.
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -21,6 +20,8 @@
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/prefs/prefs.h"
+#include "tests/support/adsdk_state.h"
+#include "tests/support/engine_fixture.h"
 
 // Attributes of one record, in document order; set() replaces or appends.
 struct Rec {
@@ -86,29 +87,18 @@ inline Rec MinimalAccount() {
 class AdsdkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "parkade-adsdk-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    dir_ = testsupport::MakeScratchDir("parkade-adsdk");
+    ASSERT_FALSE(dir_.empty());
     eng::Log::SetEcho(false);
     eng::Log::ClearCapture();
     eng::Application::ResetForTests();
-    eng::Application::setPersistentDataPath(dir_);
-    eng::PlayerPrefs::Open(dir_ + "/prefs.sqlite3");
+    testsupport::UseDataFolder(dir_);
     eng::Application::setPlatform(eng::RuntimePlatform::Android);
-    android::Device::ResetForTests();
-    analytics::EventLog::ClearForTests();
-    analytics::FacebookSdk::ResetForTests();
-    AGameUtils::ResetForTests();
-    AdIDs::ResetToStartValues();
-    QuorvaneAds::ResetToStartValues();
-    Quorvanelocal::ResetStaticsToStartValues();
-    UtilsKvtSdk::isDebugOn = false;
-    QuorvaneAds::seedRandom(7);
+    testsupport::ResetAdSdkState(7);
   }
   void TearDown() override {
     eng::PlayerPrefs::Close();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    testsupport::RemoveScratchDir(dir_);
   }
 
   // Starts over from a fresh model and data folder within one test.
