@@ -40,6 +40,8 @@
 #include "platform/media/codec.h"
 #include "platform/net/websystem.h"
 #include "platform/prefs/prefs.h"
+#include "tests/support/adsdk_state.h"
+#include "tests/support/engine_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -116,39 +118,25 @@ class TestServer {
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "parkade-startup-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    dir_ = testsupport::MakeScratchDir("parkade-startup");
+    ASSERT_FALSE(dir_.empty());
     data_ = dir_ / "data";
     streaming_ = dir_ / "streaming";
     fs::create_directories(data_);
     fs::create_directories(streaming_);
-    eng::Log::SetEcho(false);
-    eng::Log::ClearCapture();
-    eng::SceneManager::ClearRegistry();
-    eng::Resources::Clear();
-    eng::ScriptedInput::Clear();
+    testsupport::ResetEngineState();
     eng::Application::ResetForTests();
-    eng::Application::setPersistentDataPath(data_.string());
     eng::Application::setStreamingAssetsPath(streaming_.string());
     eng::Application::setPlatform(eng::RuntimePlatform::Android);
     eng::Application::setInternetReachability(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
-    eng::PlayerPrefs::Open((data_ / "prefs.sqlite3").string());
+    testsupport::UseDataFolder(data_);
     eng::PlayerPrefs::DeleteAll();
-    android::Device::ResetForTests();
-    analytics::EventLog::ClearForTests();
-    analytics::FacebookSdk::ResetForTests();
-    AGameUtils::ResetForTests();
-    AdIDs::ResetToStartValues();
-    QuorvaneAds::ResetToStartValues();
-    Quorvanelocal::ResetStaticsToStartValues();
+    testsupport::ResetAdSdkState(3);
     AdComponentLinks::Reset();
     AdsConsentFirstController::firstcount = 0;
     Privacy_PolicyUIText::check = false;
     Privacy_PolicyUIText::result = "";
     PrivacyTextGetter::privacy_Content = "";
-    UtilsKvtSdk::isDebugOn = false;
-    QuorvaneAds::seedRandom(3);
     engine = std::make_unique<eng::Engine>();
     engine->Own<eng::WebRequestSystem>();
     eng::SceneManager::Register(4, "MainMenu", [](eng::Scene&) { eng::GameObject::Create("MenuRoot"); });
@@ -157,8 +145,7 @@ class StartupTest : public ::testing::Test {
     engine.reset();
     server.reset();
     eng::PlayerPrefs::Close();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    testsupport::RemoveScratchDir(dir_);
   }
 
   // The shipped documents, their addresses moved to the test server; the
