@@ -2,10 +2,6 @@
 // decrypt + parse as a fetch result goes through it.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "adsdk/AGameUtils.h"
@@ -13,32 +9,14 @@
 #include "adsdk/QuorvaneAds.h"
 #include "adsdk/Quorvanelocal.h"
 #include "adsdk/StringCipher.h"
-#include "platform/engine/application.h"
+#include "bench/bench_support.h"
 #include "platform/engine/log.h"
-#include "platform/prefs/prefs.h"
 
 namespace {
 
-std::string GlobalDocument() {
-  std::ifstream in(std::string(PARKADE_SOURCE_DIR) + "/assets/config/global.xml", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string GlobalDocument() { return benchsupport::ConfigDocument("global.xml"); }
 
-struct Scratch {
-  Scratch() {
-    eng::Log::SetEcho(false);
-    std::string t = (std::filesystem::temp_directory_path() / "parkade-bench-XXXXXX").string();
-    if (mkdtemp(t.data())) dir = t;
-    eng::Application::setPersistentDataPath(dir);
-    eng::PlayerPrefs::Open(dir + "/prefs.sqlite3");
-  }
-  ~Scratch() {
-    eng::PlayerPrefs::Close();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::string dir;
-};
+using benchsupport::Scratch;
 
 void ParseOnce(const std::string& text) {
   Quorvanelocal::xmltype = XML::Global;

@@ -3,10 +3,7 @@
 // controllers started, the local document read and parsed off the phone).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "adsdk/AGameUtils.h"
@@ -15,35 +12,23 @@
 #include "adsdk/Quorvanelocal.h"
 #include "adsdk/StringCipher.h"
 #include "app/startup_scenes.h"
+#include "bench/bench_support.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
-#include "platform/prefs/prefs.h"
 
 namespace {
 
-std::string LocalDocument() {
-  std::ifstream in(std::string(PARKADE_SOURCE_DIR) + "/assets/config/local.xml", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string LocalDocument() { return benchsupport::ConfigDocument("local.xml"); }
 
-struct Scratch {
+// The scratch folder is also the streaming folder, holding the enciphered
+// local document as the phone ships it.
+struct Scratch : benchsupport::Scratch {
   Scratch() {
-    eng::Log::SetEcho(false);
-    std::string t = (std::filesystem::temp_directory_path() / "parkade-bench-XXXXXX").string();
-    if (mkdtemp(t.data())) dir = t;
-    eng::Application::setPersistentDataPath(dir);
     eng::Application::setStreamingAssetsPath(dir);
-    eng::PlayerPrefs::Open(dir + "/prefs.sqlite3");
     std::ofstream(dir + "/UserDetails.xml") << StringCipher::Encrypt(LocalDocument(), AGameUtils::Cipher_Passwords);
   }
-  ~Scratch() {
-    eng::PlayerPrefs::Close();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::string dir;
 };
 
 void Fresh() {
