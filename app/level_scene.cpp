@@ -5,6 +5,7 @@
 // mini-map, and hands the ten missions to the objective sequencer.
 #include "app/level_scene.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -112,6 +113,8 @@ struct Palette {
   std::shared_ptr<render::Material> bayFill = Mat(Color(0.15f, 0.95f, 0.35f, 0.35f), true);
   std::shared_ptr<render::Material> glow = Mat(Color(0.35f, 1.0f, 0.45f), true, Color(0.3f, 1.0f, 0.4f));
   std::shared_ptr<render::Material> marker = Mat(Color(1.0f, 0.85f, 0.1f), true, Color(1.0f, 0.8f, 0.1f));
+  std::shared_ptr<render::Material> signBlue = Mat(Color(0.1f, 0.32f, 0.85f), true);
+  std::shared_ptr<render::Material> signWhite = Mat(Color(1.0f, 1.0f, 1.0f), true);
   std::shared_ptr<render::Material> mapTarget = Mat(Color(0.2f, 1.0f, 0.3f), true);
   std::shared_ptr<render::Material> mapPlayer = Mat(Color(0.2f, 0.6f, 1.0f), true);
   std::shared_ptr<render::Material> truckCab = Mat(Color(0.85f, 0.2f, 0.15f));
@@ -162,6 +165,19 @@ void Place(GameObject* g, const game::Pose& p) {
   g->transform()->setLocalPosition(p.pos);
   g->transform()->setLocalEulerAngles({0, p.yaw, 0});
 }
+
+// Turns its object about the vertical so that its -z face looks at the
+// camera that draws the level.
+class FaceCamera : public eng::Component {
+ public:
+  void LateUpdate() override {
+    render::Camera* cam = render::Camera::main();
+    if (!cam) return;
+    Vec3 d = cam->transform()->position() - transform()->position();
+    if (d.x * d.x + d.z * d.z < 1e-6f) return;
+    transform()->setEulerAngles({0, std::atan2(-d.x, -d.z) * eng::math::kRad2Deg, 0});
+  }
+};
 
 // ---- props -----------------------------------------------------------------
 
@@ -242,14 +258,42 @@ GameObject* BuildParkingPoint(GameObject* parent, const game::TargetSpec& t) {
   Shape("Right", outline, "Box", {w / 2, 0.02f, 0}, {bar, 0.03f, l}, P().glow);
   Shape("Front", outline, "Box", {0, 0.02f, l / 2}, {w + bar, 0.03f, bar}, P().glow);
   Shape("Back", outline, "Box", {0, 0.02f, -l / 2}, {w + bar, 0.03f, bar}, P().glow);
-  // "P" sign above the bay: a diamond on a short stem, bobbing.
+  // A parking sign above the bay: a white "P" on a blue square, turned
+  // towards the camera so it reads from every side, on a yellow post that
+  // points down at the bay. It bobs but does not spin.
   GameObject* marker = GameObject::Create("Marker", g);
-  marker->transform()->setLocalPosition({0, t.inTruck.empty() ? 2.6f : 1.7f, 0});
-  marker->AddComponent<TargetMarker>();
-  Shape("Diamond", marker, "Box", {0, 0.35f, 0}, {0.55f, 0.55f, 0.12f}, P().marker, {0, 0, 45});
-  Shape("Point", marker, "Box", {0, -0.25f, 0}, {0.12f, 0.5f, 0.12f}, P().marker);
+  marker->transform()->setLocalPosition({0, t.inTruck.empty() ? 2.0f : 1.55f, 0});
+  auto* bob = marker->AddComponent<TargetMarker>();
+  bob->spinDegreesPerSecond = 0;
+  bob->bobHeight = t.inTruck.empty() ? 0.25f : 0.1f;
+  marker->AddComponent<FaceCamera>();
+  const float s = t.inTruck.empty() ? 1.f : 0.7f;  // smaller under the container roof
+  GameObject* sign = GameObject::Create("Sign", marker);
+  sign->transform()->setLocalPosition({0, 0.45f * s, 0});
+  sign->transform()->setLocalScale({s, s, s});
+  Shape("Board", sign, "Box", {0, 0, 0}, {0.9f, 0.9f, 0.06f}, P().signBlue);
+  for (float z : {-0.045f, 0.045f}) {  // the letter on both faces; the board turns to the camera
+    GameObject* letter = GameObject::Create(z < 0 ? "Letter" : "LetterBack", sign);
+    letter->transform()->setLocalPosition({0, 0, z});
+    if (z > 0) letter->transform()->setLocalEulerAngles({0, 180, 0});
+    Shape("Stem", letter, "Box", {-0.15f, 0, 0}, {0.13f, 0.62f, 0.03f}, P().signWhite);
+    Shape("Top", letter, "Box", {0.01f, 0.245f, 0}, {0.3f, 0.13f, 0.03f}, P().signWhite);
+    Shape("Middle", letter, "Box", {0.01f, 0.0f, 0}, {0.3f, 0.13f, 0.03f}, P().signWhite);
+    Shape("Bowl", letter, "Box", {0.15f, 0.1225f, 0}, {0.13f, 0.375f, 0.03f}, P().signWhite);
+  }
+  Shape("Point", marker, "Box", {0, -0.2f * s, 0}, {0.1f * s, 0.4f * s, 0.1f * s}, P().marker);
+  // On the map: the bay in green inside a yellow frame, larger than the bay
+  // so it stands out from parked cars of any colour.
   GameObject* map = Shape("MapMarker", g, "Box", {0, 0.4f, 0}, {w, 0.05f, l}, P().mapTarget);
   map->setLayer(MiniMapLayer());
+  const float fr = 0.7f;
+  for (auto [fx, fz, sx, sz] : {std::array<float, 4>{-(w + fr) / 2, 0, fr, l + 2 * fr},
+                                std::array<float, 4>{(w + fr) / 2, 0, fr, l + 2 * fr},
+                                std::array<float, 4>{0, -(l + fr) / 2, w, fr},
+                                std::array<float, 4>{0, (l + fr) / 2, w, fr}}) {
+    GameObject* edge = Shape("Frame", map, "Box", {fx / w, 0, fz / l}, {sx / w, 1, sz / l}, P().marker);
+    edge->setLayer(MiniMapLayer());
+  }
   GameObject* zone = Zone("Zone", g, {0, 0, 0}, {t.zone.x, 0.1f, t.zone.y});
   zone->setLayer(ParkingTargetLayer());
   g->SetActive(false);
@@ -294,10 +338,12 @@ void BuildPlayerVehicle(GameObject* go, const menu::VehicleEntry& entry) {
   parker->TargetLayer = eng::LayerMask::Bit(ParkingTargetLayer());
   parker->RayLenth = 0.6f;
   // The vehicle's markers, removed once it is parked.
+  // A flat arrow on the roof, pointing ahead: plain from the top camera, and
+  // out of the chase camera's line of sight to the target.
   GameObject* sign = GameObject::Create("ParkingImage", go);
-  sign->transform()->setLocalPosition({0, entry.size.y + 1.2f, 0});
-  sign->AddComponent<TargetMarker>()->bobHeight = 0.15f;
-  Shape("Arrow", sign, "Box", {0, 0, 0}, {0.35f, 0.35f, 0.08f}, P().mapPlayer, {0, 0, 45});
+  sign->transform()->setLocalPosition({0, entry.size.y + 0.02f, 0});
+  Shape("Arrow", sign, "Box", {0, 0, 0.1f}, {0.5f, 0.03f, 0.5f}, P().mapPlayer, {0, 45, 0});
+  Shape("Shaft", sign, "Box", {0, 0, -0.35f}, {0.22f, 0.03f, 0.6f}, P().mapPlayer);
   GameObject* mapItem = GameObject::Create("MapItem", go);
   auto* item = mapItem->AddComponent<MiniMapItem>();
   item->IsPlayer = true;
@@ -432,7 +478,7 @@ struct Screens {
 
 void BuildControlChooser(GameObject* parent) {
   GameObject* box = UiNode("ControlChooser", parent);
-  RT(box)->Place({0.5f, 0.5f}, {640, 90}, {0, -250});
+  RT(box)->Place({0.5f, 0.5f}, {640, 90}, {0, -140});
   auto* controls = box->AddComponent<Controls>();
   controls->IsMainMenu = false;
   Label(box, "Caption", "Steering", 22, {0.5f, 1}, {640, 28}, {0, -4});
@@ -470,17 +516,21 @@ Screens BuildScreens(const game::LevelSpec& level) {
 
   // Briefing.
   s.mission = Panel("MissionPanel", canvasGo, Color(0, 0, 0, 0.55f));
+  // One card holds the whole briefing, so nothing of the driving screen
+  // behind it shows through between the parts.
   GameObject* card = UiNode("Card", s.mission);
-  RT(card)->Place({0.5f, 0.5f}, {760, 400}, {0, 40});
-  card->AddComponent<ui::Image>()->color = Color(0.1f, 0.12f, 0.16f, 0.92f);
-  Label(card, "Title", "LEVEL " + std::to_string(level.number), 44, {0.5f, 1}, {700, 60}, {0, -45});
-  ui::Text* statement = Label(card, "Statement", level.statement, 24, {0.5f, 0.5f}, {680, 170}, {0, 10});
+  RT(card)->Place({0.5f, 0.5f}, {780, 600}, {0, 0});
+  card->AddComponent<ui::Image>()->color = Color(0.1f, 0.12f, 0.16f, 0.96f);
+  Label(card, "Title", "LEVEL " + std::to_string(level.number), 44, {0.5f, 1}, {700, 60}, {0, -30});
+  ui::Text* statement = Label(card, "Statement", level.statement, 24, {0.5f, 1}, {680, 120}, {0, -110});
   statement->gameObject()->AddComponent<MissionStatment>();
-  Label(card, "TimeLimit", "Time limit  " + Timer::Format(level.time), 22, {0.5f, 0}, {680, 30}, {0, 70},
+  Label(card, "TimeLimit", "Time limit  " + Timer::Format(level.time), 24, {0.5f, 1}, {680, 30}, {0, -245},
         ui::TextAnchor::MiddleCenter, Color(1.0f, 0.85f, 0.3f));
-  MakeButton(s.mission, "StartButton", "START", {0.5f, 0.5f}, {260, 70}, {0, -175}, Flow(&GameManager::StartGame),
+  MakeButton(s.mission, "StartButton", "START", {0.5f, 0.5f}, {260, 70}, {0, -30}, Flow(&GameManager::StartGame),
              Color(0.15f, 0.7f, 0.3f));
   BuildControlChooser(s.mission);
+  Label(card, "Keys", "Keyboard: arrows / WASD drive, Space handbrake, C camera, Esc pause", 17, {0.5f, 0}, {740, 24},
+        {0, 22}, ui::TextAnchor::MiddleCenter, Color(0.7f, 0.72f, 0.76f));
 
   // Driving screen: no background, so the driving controls below stay reachable.
   s.gameplay = UiNode("GamePlayPanel", canvasGo);
@@ -524,32 +574,32 @@ Screens BuildScreens(const game::LevelSpec& level) {
   auto endPanel = [&](const std::string& name, const std::string& title, Color titleColor) {
     GameObject* p = Panel(name, canvasGo, Color(0, 0, 0, 0.6f));
     GameObject* c = UiNode("Card", p);
-    RT(c)->Place({0.5f, 0.5f}, {620, 360}, {0, 30});
-    c->AddComponent<ui::Image>()->color = Color(0.1f, 0.12f, 0.16f, 0.94f);
-    Label(c, "Title", title, 46, {0.5f, 1}, {600, 70}, {0, -60}, ui::TextAnchor::MiddleCenter, titleColor);
-    Label(c, "Result", "", 22, {0.5f, 1}, {600, 30}, {0, -108}, ui::TextAnchor::MiddleCenter,
+    RT(c)->Place({0.5f, 0.5f}, {620, 380}, {0, 20});
+    c->AddComponent<ui::Image>()->color = Color(0.1f, 0.12f, 0.16f, 0.96f);
+    Label(c, "Title", title, 46, {0.5f, 1}, {600, 64}, {0, -40}, ui::TextAnchor::MiddleCenter, titleColor);
+    Label(c, "Result", "", 24, {0.5f, 1}, {600, 30}, {0, -100}, ui::TextAnchor::MiddleCenter,
           Color(0.85f, 0.85f, 0.85f));
     p->SetActive(false);
     return p;
   };
   s.pause = endPanel("PausePanel", "PAUSED", Color::White());
-  MakeButton(s.pause, "ResumeButton", "RESUME", {0.5f, 0.5f}, {240, 64}, {0, 40}, Flow(&GameManager::Resume),
+  MakeButton(s.pause, "ResumeButton", "RESUME", {0.5f, 0.5f}, {240, 64}, {0, 10}, Flow(&GameManager::Resume),
              Color(0.15f, 0.7f, 0.3f));
-  MakeButton(s.pause, "RestartButton", "RESTART", {0.5f, 0.5f}, {240, 64}, {-130, -60}, Flow(&GameManager::Restart));
-  MakeButton(s.pause, "MainMenuButton", "MENU", {0.5f, 0.5f}, {240, 64}, {130, -60}, Flow(&GameManager::MainMenu),
+  MakeButton(s.pause, "RestartButton", "RESTART", {0.5f, 0.5f}, {240, 64}, {-130, -80}, Flow(&GameManager::Restart));
+  MakeButton(s.pause, "MainMenuButton", "MENU", {0.5f, 0.5f}, {240, 64}, {130, -80}, Flow(&GameManager::MainMenu),
              Color(0.45f, 0.45f, 0.5f));
 
   s.success = endPanel("SuccessPanel", "LEVEL COMPLETE", Color(0.4f, 1.0f, 0.5f));
-  MakeButton(s.success, "NextButton", "NEXT", {0.5f, 0.5f}, {240, 64}, {0, 40}, Flow(&GameManager::Next),
+  MakeButton(s.success, "NextButton", "NEXT", {0.5f, 0.5f}, {240, 64}, {0, 10}, Flow(&GameManager::Next),
              Color(0.15f, 0.7f, 0.3f));
-  MakeButton(s.success, "RestartButton", "RESTART", {0.5f, 0.5f}, {240, 64}, {-130, -60}, Flow(&GameManager::Restart));
-  MakeButton(s.success, "MainMenuButton", "MENU", {0.5f, 0.5f}, {240, 64}, {130, -60}, Flow(&GameManager::MainMenu),
+  MakeButton(s.success, "RestartButton", "RESTART", {0.5f, 0.5f}, {240, 64}, {-130, -80}, Flow(&GameManager::Restart));
+  MakeButton(s.success, "MainMenuButton", "MENU", {0.5f, 0.5f}, {240, 64}, {130, -80}, Flow(&GameManager::MainMenu),
              Color(0.45f, 0.45f, 0.5f));
 
   s.fail = endPanel("FailPanel", "TIME IS UP", Color(1.0f, 0.4f, 0.35f));
-  MakeButton(s.fail, "RestartButton", "RESTART", {0.5f, 0.5f}, {240, 64}, {0, 40}, Flow(&GameManager::Restart),
+  MakeButton(s.fail, "RestartButton", "RESTART", {0.5f, 0.5f}, {240, 64}, {0, 10}, Flow(&GameManager::Restart),
              Color(0.15f, 0.7f, 0.3f));
-  MakeButton(s.fail, "MainMenuButton", "MENU", {0.5f, 0.5f}, {240, 64}, {0, -60}, Flow(&GameManager::MainMenu),
+  MakeButton(s.fail, "MainMenuButton", "MENU", {0.5f, 0.5f}, {240, 64}, {0, -80}, Flow(&GameManager::MainMenu),
              Color(0.45f, 0.45f, 0.5f));
 
   s.mission->SetActive(false);  // the flow controller shows it at level start
@@ -598,7 +648,9 @@ void BuildContainerTruck(GameObject* root) {
   Solid("WallRight", box, {innerHalf + wallT / 2, floorY + innerH / 2, midZ}, {wallT, innerH, len}, P().container);
   Solid("Front", box, {0, floorY + innerH / 2, frontZ + wallT / 2}, {2 * innerHalf + 2 * wallT, innerH, wallT},
         P().container);
-  Solid("Roof", box, {0, floorY + innerH + 0.06f, midZ}, {2 * innerHalf + 2 * wallT, 0.12f, len}, P().containerRoof);
+  // The roof is only seen (through it, from above): with no collider the
+  // cameras neither settle on top of it nor get pulled down under it.
+  Shape("Roof", box, "Box", {0, floorY + innerH + 0.06f, midZ}, {2 * innerHalf + 2 * wallT, 0.12f, len}, P().containerRoof);
   // Ramp from the ground up to the floor.
   const float rampLen = 3.2f;
   const float angle = std::atan2(floorY, rampLen) * eng::math::kRad2Deg;

@@ -18,6 +18,8 @@
 #include "game/ContainerDoor.h"
 #include "game/GameManager.h"
 #include "game/ObjectivesHandler.h"
+#include "game/Parker.h"
+#include "platform/carcontroller/camera.h"
 #include "platform/carcontroller/vehicle.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
@@ -195,6 +197,41 @@ TEST_F(LevelScreensTest, ButtonsRunTheLevelFlow) {
   EXPECT_EQ(eng::SceneManager::GetActiveScene()->name(), "MainMenu");
   EXPECT_EQ(eng::Time::timeScale(), 1.f);
   EXPECT_TRUE(eng::SessionReport::runs().empty());
+}
+
+class ContainerCameraTest : public ::testing::Test, protected LevelSceneBase {
+ protected:
+  void SetUp() override { Start(5, true); }  // the car driven into a container
+  void TearDown() override { Stop(); }
+};
+
+// Once the car stands in the container with the door shut behind it, the
+// chase camera stays inside under the roof and the top camera stays high
+// above the roof looking through it.
+TEST_F(ContainerCameraTest, CamerasStayClearOfTheContainerRoof) {
+  eng::SceneManager::LoadScene("Day");
+  engine->Step();
+  auto parking = [] {
+    ObjectivesHandler* oh = ObjectivesHandler::Instance();
+    Objective* o = oh ? oh->CurrentObjective() : nullptr;
+    eng::GameObject* v = o ? o->TargetVehicleInstanced.get() : nullptr;
+    Parker* p = v ? v->GetComponentInChildren<Parker>() : nullptr;
+    return p && p->ParkingCheck;
+  };
+  ASSERT_TRUE(engine->RunUntil(parking, 60 * 60)) << "the car never reached the target";
+  eng::GameObject* roof = eng::GameObject::Find("Level06/Truck6/Container/Roof");
+  ASSERT_NE(roof, nullptr);
+  const float roofBottom = roof->transform()->position().y - 0.06f;
+  car::VehicleCamera* cam = car::VehicleCamera::Main();
+  ASSERT_NE(cam, nullptr);
+  auto* door = eng::GameObject::Find("Level06/Truck6/DoorHinge")->GetComponent<ContainerDoor>();
+  ASSERT_TRUE(engine->RunUntil([door] { return door->isClosed(); }, 120)) << "the door stayed open";
+  engine->RunFrames(5);  // the camera settles
+  ASSERT_TRUE(parking());
+  EXPECT_LT(cam->transform()->position().y, roofBottom + 0.12f) << "chase camera on the container roof";
+  cam->SetMode(car::CameraMode::Top);
+  engine->RunFrames(2);
+  EXPECT_GT(cam->transform()->position().y, roofBottom + 5.f) << "top camera pulled under the container roof";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, LevelSceneTest, ::testing::Range(0, 10));
