@@ -18,6 +18,7 @@
 #include "houseads/Privacy_PolicyUIText.h"
 #include "menu/MenuAutopilot.h"
 #include "menu/MenuWidgets.h"
+#include "menu/TextFit.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
@@ -126,8 +127,20 @@ void BuildConsentScene() {
   consent->consentad_untickpanel.reset(untick);
   consent->consenttad_tickpanel.reset(tick);
 
+  // The privacy text fills the room under the pictures, at the largest size
+  // that fits all of it: its length is the particular game's.
   ui::Text* privacy = w::Label("PrivacyText", canvas, {0.5f, 0}, {1200, 160}, {0, 88}, "", 13,
                                ui::TextAnchor::UpperLeft, pal::kDimText);
+  {
+    auto* rt = privacy->rectTransform();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 0.5f};
+    rt->setOffsetMin({40, 8});
+    rt->setOffsetMax({-40, panelPos.y - panelSize.y / 2 - 10});
+    auto* fit = privacy->gameObject()->AddComponent<w::TextFit>();
+    fit->maxSize = 16;
+    fit->minSize = 9;
+  }
   auto* privacyText = canvas->AddComponent<Privacy_PolicyUIText>();
   privacyText->privacyUI.emplace_back(privacy);
 
@@ -212,6 +225,9 @@ void AddPrivacyPanels(GameObject* canvasRoot) {
   auto* text = privacy->AddComponent<Privacy_PolicyUIText>();
   ui::Text* label = w::Label("PrivacyText", privacy, {0.5f, 0.5f}, {880, 350}, {0, 0}, "", 17,
                              ui::TextAnchor::UpperLeft, Color(0.12f, 0.13f, 0.17f, 1));
+  auto* labelFit = label->gameObject()->AddComponent<w::TextFit>();
+  labelFit->maxSize = 17;
+  labelFit->minSize = 10;
   text->privacyUI.emplace_back(label);
   GameObject* withdraw = PictureElement("WithdrawPanel", root, {0.5f, 0.5f}, {1000, 600}, {0, 0});
   ui::Text* status = w::Label("Status", withdraw, {0.5f, 0.5f}, {860, 40}, {0, -160}, "", 24,

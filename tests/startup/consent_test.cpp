@@ -3,6 +3,8 @@
 // privacy text on its labels, missing pictures.
 #include "app/startup_scenes.h"
 #include "menu/MenuWidgets.h"
+#include "menu/TextFit.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/ui.h"
 #include "startup_fixture.h"
 
@@ -173,6 +175,37 @@ TEST_F(ConsentTest, PrivacyPicturesLoadAfterAnEarlyClose) {
   EXPECT_TRUE(RunUntil([&] { return bool(privacyImage->sprite) && bool(withdrawImage->sprite); }, 2));
   EXPECT_TRUE(Shown(root + paths::kPrivacyPanel));
   EXPECT_FALSE(Shown(root + paths::kWithdrawPanel));
+}
+
+// A game's privacy text can be long: on the consent screen all of it stays on
+// screen, under the consent pictures, at every window shape.
+TEST_F(ConsentTest, LongPrivacyTextFitsUnderThePictures) {
+  ShipPictures();
+  std::string paragraph =
+      "Parkade Studio respects your privacy. Parkade shows ads from advertising partners and promotes other "
+      "games of Parkade Studio. With your consent, our partners may use an advertising identifier of this "
+      "device to show ads that suit you and to measure how well they work.";
+  std::string text;
+  for (int i = 0; i < 5; ++i) text += (i ? "\n\n" : "") + paragraph;
+  WriteFile(streaming_ / "UserContent.txt", Enc(text));
+  struct Restore {
+    ~Restore() { ui::Screen::SetSize(1280, 720); }
+  } restore;
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{900, 1000}}) {
+    ui::Screen::SetSize(w, h);
+    Privacy_PolicyUIText::check = false;
+    Open(0);
+    ASSERT_TRUE(RunUntil([] { return !Any("ConsentCanvas/PrivacyText")->GetComponent<ui::Text>()->text.empty(); }, 2));
+    Frame();
+    auto* label = Any("ConsentCanvas/PrivacyText")->GetComponent<ui::Text>();
+    EXPECT_TRUE(menu::widgets::TextFit::Fits(*label)) << w << "x" << h << " at size " << label->fontSize;
+    media::Rect r = label->rectTransform()->screenRect();
+    media::Rect panel = Any("ConsentCanvas/UntickPanel")->GetComponent<ui::RectTransform>()->screenRect();
+    EXPECT_GE(r.y, 0.f);
+    EXPECT_LE(r.y + r.height, panel.y) << w << "x" << h;
+    EXPECT_GE(r.x, 0.f);
+    EXPECT_LE(r.x + r.width, float(w));
+  }
 }
 
 }  // namespace
