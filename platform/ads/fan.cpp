@@ -130,6 +130,34 @@ void AdObject::Register(eng::GameObject* owner) {
 
 bool AdObject::Live() const { return !disposed_ && (!registered_ || owner_); }
 
+void AdObject::EndLife() {
+  disposed_ = true;
+  loaded_ = false;
+  ++gen_;
+}
+
+template <class Ad>
+void AdObject::LoadFullScreen(Ad& ad, Format format) {
+  if (ad.disposed_) return;
+  uint64_t gen = ++ad.gen_;
+  ad.loaded_ = false;
+  Ledger::Record(kNet, format, ad.placementId_, ev::kLoadRequest);
+  auto o = Simulation::DecideLoad(kNet, format, ad.placementId_);
+  std::weak_ptr<Ad> weak = ad.weak_from_this();
+  Simulation::Post(o.latency, [weak, gen, o, format] {
+    auto self = weak.lock();
+    if (!self || !self->Live() || gen != self->gen_) return;
+    if (o.fill) {
+      self->loaded_ = true;
+      Ledger::Record(kNet, format, self->placementId_, ev::kFill);
+      if (self->didLoad) self->didLoad();
+    } else {
+      Ledger::Record(kNet, format, self->placementId_, ev::kFail, "", {{"error", o.error}});
+      if (self->didFailWithError) self->didFailWithError(o.error);
+    }
+  });
+}
+
 // ---- interstitial ----
 
 std::shared_ptr<InterstitialAd> InterstitialAd::Create(const std::string& placementId) {
@@ -139,26 +167,7 @@ std::shared_ptr<InterstitialAd> InterstitialAd::Create(const std::string& placem
 
 InterstitialAd::~InterstitialAd() = default;
 
-void InterstitialAd::Load() {
-  if (disposed_) return;
-  uint64_t gen = ++gen_;
-  loaded_ = false;
-  Ledger::Record(kNet, Format::Interstitial, placementId_, ev::kLoadRequest);
-  auto o = Simulation::DecideLoad(kNet, Format::Interstitial, placementId_);
-  std::weak_ptr<InterstitialAd> weak = weak_from_this();
-  Simulation::Post(o.latency, [weak, gen, o] {
-    auto self = weak.lock();
-    if (!self || !self->Live() || gen != self->gen_) return;
-    if (o.fill) {
-      self->loaded_ = true;
-      Ledger::Record(kNet, Format::Interstitial, self->placementId_, ev::kFill);
-      if (self->didLoad) self->didLoad();
-    } else {
-      Ledger::Record(kNet, Format::Interstitial, self->placementId_, ev::kFail, "", {{"error", o.error}});
-      if (self->didFailWithError) self->didFailWithError(o.error);
-    }
-  });
-}
+void InterstitialAd::Load() { LoadFullScreen(*this, Format::Interstitial); }
 
 bool InterstitialAd::Show() {
   if (!isValid() || !Live()) return false;
@@ -187,11 +196,7 @@ bool InterstitialAd::Show() {
   return true;
 }
 
-void InterstitialAd::Dispose() {
-  disposed_ = true;
-  loaded_ = false;
-  ++gen_;
-}
+void InterstitialAd::Dispose() { EndLife(); }
 
 // ---- rewarded video ----
 
@@ -202,26 +207,7 @@ std::shared_ptr<RewardedVideoAd> RewardedVideoAd::Create(const std::string& plac
 
 RewardedVideoAd::~RewardedVideoAd() = default;
 
-void RewardedVideoAd::Load() {
-  if (disposed_) return;
-  uint64_t gen = ++gen_;
-  loaded_ = false;
-  Ledger::Record(kNet, Format::RewardedVideo, placementId_, ev::kLoadRequest);
-  auto o = Simulation::DecideLoad(kNet, Format::RewardedVideo, placementId_);
-  std::weak_ptr<RewardedVideoAd> weak = weak_from_this();
-  Simulation::Post(o.latency, [weak, gen, o] {
-    auto self = weak.lock();
-    if (!self || !self->Live() || gen != self->gen_) return;
-    if (o.fill) {
-      self->loaded_ = true;
-      Ledger::Record(kNet, Format::RewardedVideo, self->placementId_, ev::kFill);
-      if (self->didLoad) self->didLoad();
-    } else {
-      Ledger::Record(kNet, Format::RewardedVideo, self->placementId_, ev::kFail, "", {{"error", o.error}});
-      if (self->didFailWithError) self->didFailWithError(o.error);
-    }
-  });
-}
+void RewardedVideoAd::Load() { LoadFullScreen(*this, Format::RewardedVideo); }
 
 bool RewardedVideoAd::Show() {
   if (!isValid() || !Live()) return false;
@@ -250,11 +236,7 @@ bool RewardedVideoAd::Show() {
   return true;
 }
 
-void RewardedVideoAd::Dispose() {
-  disposed_ = true;
-  loaded_ = false;
-  ++gen_;
-}
+void RewardedVideoAd::Dispose() { EndLife(); }
 
 // ---- banner view ----
 
@@ -333,10 +315,8 @@ void AdView::Clicked() {
 }
 
 void AdView::Dispose() {
-  disposed_ = true;
-  loaded_ = false;
+  EndLife();
   shown_ = false;
-  ++gen_;
   if (item_) Simulation::RemoveItem(item_);
   item_ = 0;
 }
@@ -491,9 +471,7 @@ void NativeAd::ClickArea(const std::string& area) {
 }
 
 void NativeAd::Dispose() {
-  disposed_ = true;
-  loaded_ = false;
-  ++gen_;
+  EndLife();
   UnregisterInteraction();
 }
 

@@ -45,10 +45,18 @@ class AdObject {
  protected:
   explicit AdObject(std::string id) : placementId_(std::move(id)) {}
   bool Live() const;  // not disposed and the owner (if any) still exists
+  // Loads an interstitial or rewarded video: the request now; on a later
+  // frame, unless the ad went silent or was loaded again since, loaded_ and
+  // didLoad on a fill, didFailWithError otherwise.
+  template <class Ad>
+  static void LoadFullScreen(Ad& ad, ads::Format format);
+  // Disposed: not loaded, and pending loads void.
+  void EndLife();
   std::string placementId_;
   bool registered_ = false;
   eng::Ref<eng::GameObject> owner_;
   bool disposed_ = false;
+  bool loaded_ = false;
   uint64_t gen_ = 0;
 };
 
@@ -73,7 +81,6 @@ class InterstitialAd : public AdObject, public std::enable_shared_from_this<Inte
 
  private:
   explicit InterstitialAd(const std::string& id) : AdObject(id) {}
-  bool loaded_ = false;
 };
 
 class RewardedVideoAd : public AdObject, public std::enable_shared_from_this<RewardedVideoAd> {
@@ -96,7 +103,6 @@ class RewardedVideoAd : public AdObject, public std::enable_shared_from_this<Rew
 
  private:
   explicit RewardedVideoAd(const std::string& id) : AdObject(id) {}
-  bool loaded_ = false;
 };
 
 enum class AdSize { BannerHeight50, BannerHeight90, Rectangle250 };
@@ -128,7 +134,7 @@ class AdView : public AdObject, public std::enable_shared_from_this<AdView> {
   AdView(const std::string& id, AdSize s) : AdObject(id), size_(s) {}
   void Clicked();
   AdSize size_;
-  bool loaded_ = false, shown_ = false, impressionDue_ = false;
+  bool shown_ = false, impressionDue_ = false;
   double x_ = 0, y_ = 0;
   uint64_t item_ = 0;
 };
@@ -188,7 +194,7 @@ class NativeAd : public AdObject, public std::enable_shared_from_this<NativeAd> 
   explicit NativeAd(const std::string& id) : AdObject(id) {}
   void ClickArea(const std::string& area);
   void AfterRegister();
-  bool loaded_ = false, impressionLogged_ = false;
+  bool impressionLogged_ = false;
   std::string title_, advertiser_, body_, social_, cta_, sponsored_, adChoicesText_, adChoicesUrl_;
   std::shared_ptr<media::Texture2D> icon_, cover_;
   struct Area {
