@@ -199,6 +199,52 @@ TEST_F(LevelScreensTest, ButtonsRunTheLevelFlow) {
   EXPECT_TRUE(eng::SessionReport::runs().empty());
 }
 
+class KeyboardDriveTest : public ::testing::Test, protected LevelSceneBase {
+ protected:
+  void SetUp() override { Start(0, false); }
+  void TearDown() override { Stop(); }
+};
+
+// The first level as a player drives it from the keyboard: W to go, Space
+// to stop on the bay, A/D when the car drifts off the line, C to look from
+// above and back. Only keys, decided from what the player sees.
+TEST_F(KeyboardDriveTest, FirstLevelParkedWithTheKeys) {
+  eng::SceneManager::LoadScene("Day");
+  engine->RunFrames(2);
+  ASSERT_TRUE(eng::ScriptedInput::Press(app::level_paths::kStart));
+  engine->RunFrames(2);
+  ObjectivesHandler* oh = ObjectivesHandler::Instance();
+  ASSERT_NE(oh, nullptr);
+  eng::GameObject* go = oh->CurrentObjective()->TargetVehicleInstanced.get();
+  ASSERT_NE(go, nullptr);
+  auto* vehicle = go->GetComponent<car::Vehicle>();
+  ASSERT_NE(vehicle, nullptr);
+  const eng::Vec3 bay = oh->CurrentObjective()->ParkingPoint->transform()->position();
+  car::VehicleCamera* cam = car::VehicleCamera::Main();
+  ASSERT_NE(cam, nullptr);
+  const car::CameraMode startMode = cam->mode;
+  bool sawOtherMode = false;
+  auto key = [](eng::Key k, bool down) { eng::ScriptedInput::KeyAt(eng::Time::frameCount() + 1, k, down); };
+  for (int f = 0; f < 60 * 50 && eng::SessionReport::runs().empty(); ++f) {
+    const eng::Vec3 p = go->transform()->position();
+    const float ahead = bay.z - p.z, speed = vehicle->speed();
+    const float stopping = 0.5f + speed * speed / 8.f;  // a rough feel for the brakes
+    const bool far = ahead > stopping;
+    key(eng::Key::W, (far && speed < 6.f) || (ahead > 0.4f && speed < 1.f));  // go, or creep the last bit
+    key(eng::Key::Space, !far && speed > 0.5f);
+    key(eng::Key::A, p.x - bay.x > 0.3f);
+    key(eng::Key::D, p.x - bay.x < -0.3f);
+    if (f == 60 || f == 120) key(eng::Key::C, true);
+    if (f == 61 || f == 121) key(eng::Key::C, false);
+    engine->Step();
+    sawOtherMode = sawOtherMode || cam->mode != startMode;
+  }
+  ASSERT_EQ(eng::SessionReport::runs().size(), 1u) << "not parked; the car stands at z=" << go->transform()->position().z;
+  EXPECT_EQ(eng::SessionReport::runs()[0].result, "success");
+  EXPECT_TRUE(sawOtherMode) << "C did not switch the camera";
+  EXPECT_EQ(cam->mode, startMode) << "a second C did not switch it back";
+}
+
 class ContainerCameraTest : public ::testing::Test, protected LevelSceneBase {
  protected:
   void SetUp() override { Start(5, true); }  // the car driven into a container
