@@ -2,7 +2,6 @@
 // text, a private data folder for the ledger file, and helpers to step frames.
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
+#include "tests/support/engine_fixture.h"
 
 // Every load fills after exactly `latency` seconds; the viewer closes an
 // interstitial after 2 s, watches 4 s videos to their end and never clicks.
@@ -35,11 +35,9 @@ inline std::string SurePolicy(double fill = 1.0, double latency = 0.5) {
 class AdsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Log::SetEcho(false);
-    eng::Log::ClearCapture();
-    eng::SceneManager::ClearRegistry();
-    char tmpl[] = "/tmp/parkade-ads-XXXXXX";
-    dataDir = mkdtemp(tmpl);
+    testsupport::ResetEngineState();
+    dataDir = testsupport::MakeScratchDir("parkade-ads");
+    ASSERT_FALSE(dataDir.empty());
     eng::Application::setPersistentDataPath(dataDir);
     ads::Ledger::SetPath("");
     Configure(SurePolicy());
@@ -48,7 +46,7 @@ class AdsTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    std::filesystem::remove_all(dataDir);
+    testsupport::RemoveScratchDir(dataDir);
   }
   void Configure(const std::string& policy, uint64_t seed = 1, bool headless = true) {
     std::string err;

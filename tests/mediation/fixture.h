@@ -3,7 +3,6 @@
 // with distinct unit ids, and the ad manager made from its template.
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -35,6 +34,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
 #include "platform/prefs/prefs.h"
+#include "tests/support/engine_fixture.h"
 
 // Every load fills after `latency` s; interstitials close after 2 s, videos
 // (4 s) are watched to their end; Unity Ads placements are ready 0.2 s after
@@ -54,16 +54,13 @@ inline std::string FillPolicy(double fill = 1.0, double latency = 0.1, const std
 class MediationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Log::SetEcho(false);
-    eng::Log::ClearCapture();
-    eng::SceneManager::ClearRegistry();
-    char tmpl[] = "/tmp/parkade-med-XXXXXX";
-    dataDir = mkdtemp(tmpl);
+    testsupport::ResetEngineState();
+    dataDir = testsupport::MakeScratchDir("parkade-med");
+    ASSERT_FALSE(dataDir.empty());
     eng::Application::ResetForTests();
-    eng::Application::setPersistentDataPath(dataDir);
     eng::Application::setPlatform(eng::RuntimePlatform::Android);
     eng::Application::setInternetReachability(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
-    eng::PlayerPrefs::Open(dataDir + "/prefs.sqlite3");
+    testsupport::UseDataFolder(dataDir);
     ads::Ledger::SetPath("");
     ads::Ledger::Clear();
     analytics::EventLog::ClearForTests();
@@ -90,7 +87,7 @@ class MediationTest : public ::testing::Test {
     eng::PlayerPrefs::Close();
     QuorvaneAds::ResetToStartValues();
     AdIDs::ResetToStartValues();
-    std::filesystem::remove_all(dataDir);
+    testsupport::RemoveScratchDir(dataDir);
   }
 
   static void FillIds() {
