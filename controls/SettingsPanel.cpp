@@ -6,6 +6,7 @@
 #include "controls/SoundsManager.h"
 #include "menu/MainMenuHandler.h"
 #include "menu/MenuWidgets.h"
+#include "platform/engine/application.h"
 
 namespace controls {
 
@@ -20,6 +21,19 @@ namespace {
 void Click() {
   if (SoundsManager* sm = SoundsManager::Instance()) sm->PlayButtonSound();
 }
+
+// Frames the graphics button of the quality level in use (it is not stored,
+// so it is read from the platform each frame).
+class QualityMarks : public eng::Component {
+ public:
+  eng::Ref<ui::Image> marks[3];
+  static constexpr int kLevels[3] = {0, 2, 5};
+  void Update() override {
+    int q = eng::Application::qualityLevel();
+    for (int i = 0; i < 3; ++i)
+      if (ui::Image* m = marks[i].get()) m->setEnabled(q == kLevels[i]);
+  }
+};
 
 }  // namespace
 
@@ -109,8 +123,9 @@ Settings* BuildSettingsScreen(GameObject* panel, bool isMainMenu, MainMenuHandle
   w::Label("GraphicsLabel", card, {0, 1}, {220, 40}, {150, -305}, "Graphics", 24, ui::TextAnchor::MiddleLeft);
   const char* gfxNames[3] = {"GraphicsLow", "GraphicsMedium", "GraphicsHigh"};
   const char* gfxLabels[3] = {"LOW", "MEDIUM", "HIGH"};
+  auto* qualityMarks = card->AddComponent<QualityMarks>();
   for (int i = 0; i < 3; ++i) {
-    w::MakeButton(gfxNames[i], card, {0, 1}, {140, 52}, {370.f + 160.f * float(i), -305}, gfxLabels[i], pal::kBlue, 22,
+    ui::Button* gfx = w::MakeButton(gfxNames[i], card, {0, 1}, {140, 52}, {370.f + 160.f * float(i), -305}, gfxLabels[i], pal::kBlue, 22,
                   [ref, i] {
                     Click();
                     if (!ref) return;
@@ -118,6 +133,9 @@ Settings* BuildSettingsScreen(GameObject* panel, bool isMainMenu, MainMenuHandle
                     if (i == 1) ref->GraphicsMedium();
                     if (i == 2) ref->GraphicsHigh();
                   });
+    GameObject* mark = w::Element("Selected", gfx->gameObject(), {0.5f, 0.5f}, {154, 66});
+    mark->transform()->SetAsFirstSibling();
+    qualityMarks->marks[i].reset(w::AddImage(mark, pal::kAccent, false));
   }
   if (isMainMenu) BuildControlsChooser(card, true, {0, -165});
   return s;

@@ -123,6 +123,13 @@ TEST_F(MenuSceneTest, SettingsPanelPresetGraphicsAndControls) {
   engine->RunSeconds(1.05);
   EXPECT_FALSE(Shown("MenuCanvas/LoadingOverlay"));
   EXPECT_TRUE(Shown("MenuCanvas/SettingsPanel"));
+  // The button of the level in use is framed.
+  auto marked = [](const char* path) {
+    return eng::GameObject::Find(std::string(path) + "/Selected")->GetComponent<ui::Image>()->enabled();
+  };
+  EXPECT_TRUE(marked(paths::kGraphicsLow));
+  EXPECT_FALSE(marked(paths::kGraphicsMedium));
+  EXPECT_FALSE(marked(paths::kGraphicsHigh));
 
   ASSERT_TRUE(Press(paths::kControlsTilt));
   EXPECT_EQ(GameKeys::SelectedControlIndex(), 3);
