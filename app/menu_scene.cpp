@@ -404,7 +404,7 @@ GameObject* BuildChoicePanel(GameObject* canvas, const std::string& name, const 
   Title(panel, title);
   for (int i = 0; i < 2; ++i) {
     ui::Button* b = w::MakeButton(names[i], panel, {0.5f, 0.5f}, {400, 280}, {-220.f + 440.f * float(i), -10},
-                                  labels[i], colors[i], 38, [choose, i] { choose(i); });
+                                  labels[i], colors[i], 34, [choose, i] { choose(i); });
     w::Label("Sub", b->gameObject(), {0.5f, 0}, {380, 40}, {0, 40}, subs[i], 20, ui::TextAnchor::MiddleCenter,
              pal::kText);
   }
