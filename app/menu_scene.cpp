@@ -469,7 +469,7 @@ Built BuildUi(GameObject* spawn) {
   notice->label.reset(w::AddLabel(noticeBox, "", 22, ui::TextAnchor::MiddleCenter, pal::kText, ui::FontStyle::Bold));
   noticeBox->SetActive(false);
   eng::Ref<GarageNotice> N(notice);
-  ui::Button* buy = w::MakeButton("BuyButton", garage, {1, 0}, {380, 80}, {-215, 180}, "BUY FOR\n0", pal::kAccent,
+  ui::Button* buy = w::MakeButton("BuyButton", garage, {1, 0.5f}, {380, 80}, {-215, -180}, "BUY FOR\n0", pal::kAccent,
                                   26, [H, N] {
                                     Click(H);
                                     if (!H) return;
@@ -482,7 +482,7 @@ Built BuildUi(GameObject* spawn) {
                                       N->Show("NOT ENOUGH COINS\nYou need " + std::to_string(shortBy) + " more");
                                   });
   h->buyCarButton.reset(buy->gameObject());
-  ui::Button* sel = w::MakeButton("SelectButton", garage, {1, 0}, {380, 80}, {-215, 180}, "SELECT", pal::kBlue, 30,
+  ui::Button* sel = w::MakeButton("SelectButton", garage, {1, 0.5f}, {380, 80}, {-215, -180}, "SELECT", pal::kBlue, 30,
                                   [H] {
                                     Click(H);
                                     if (H) H->SelectCar();
