@@ -284,9 +284,10 @@ GameObject* BuildParkingPoint(GameObject* parent, const game::TargetSpec& t) {
   Shape("Point", marker, "Box", {0, -0.2f * s, 0}, {0.1f * s, 0.4f * s, 0.1f * s}, P().marker);
   // On the map: the bay in green inside a yellow frame, larger than the bay
   // so it stands out from parked cars of any colour.
-  GameObject* map = Shape("MapMarker", g, "Box", {0, 0.4f, 0}, {w, 0.05f, l}, P().mapTarget);
+  // High above everything, so no roof or truck hides it from the map camera.
+  GameObject* map = Shape("MapMarker", g, "Box", {0, 6.f, 0}, {w, 0.05f, l}, P().mapTarget);
   map->setLayer(MiniMapLayer());
-  const float fr = 0.7f;
+  const float fr = 1.1f;
   for (auto [fx, fz, sx, sz] : {std::array<float, 4>{-(w + fr) / 2, 0, fr, l + 2 * fr},
                                 std::array<float, 4>{(w + fr) / 2, 0, fr, l + 2 * fr},
                                 std::array<float, 4>{0, -(l + fr) / 2, w, fr},
@@ -359,9 +360,11 @@ void BuildPlayerVehicle(GameObject* go, const menu::VehicleEntry& entry) {
 void RegisterTemplates() {
   eng::Resources::Register(kPlayerMapArrow, [](GameObject* go) {
     go->setLayer(MiniMapLayer());
-    GameObject* body = Shape("Body", go, "Box", {0, 1.0f, 0}, {2.2f, 0.1f, 3.2f}, P().mapPlayer);
+    // Larger than the vehicle, so it reads at the map's scale, and above the
+    // targets' map markers, so it stays in sight when the vehicle is on one.
+    GameObject* body = Shape("Body", go, "Box", {0, 8.f, 0}, {3.4f, 0.1f, 4.8f}, P().mapPlayer);
     body->setLayer(MiniMapLayer());
-    GameObject* nose = Shape("Nose", go, "Box", {0, 1.0f, 2.0f}, {1.1f, 0.1f, 1.1f}, P().mapPlayer, {0, 45, 0});
+    GameObject* nose = Shape("Nose", go, "Box", {0, 8.f, 3.0f}, {1.8f, 0.1f, 1.8f}, P().mapPlayer, {0, 45, 0});
     nose->setLayer(MiniMapLayer());
   });
   eng::Resources::Register(kPlayerCarTemplate, [](GameObject* go) { BuildPlayerVehicle(go, CarEntry()); });
@@ -813,7 +816,7 @@ void BuildLevelScene(eng::Scene& scene, int buildIndex) {
   mapCamGo->transform()->setEulerAngles({90, 0, 0});
   auto* mapCam = mapCamGo->AddComponent<render::Camera>();
   mapCam->orthographic = true;
-  mapCam->orthographicSize = 24;
+  mapCam->orthographicSize = 36;  // wide enough that each objective's target is on the map from its start
   mapCam->clearFlags = render::CameraClearFlags::SolidColor;
   mapCam->backgroundColor = Color(0.1f, 0.12f, 0.14f);
   mapCam->cullingMask = eng::LayerMask::Bit(eng::kDefaultLayer) | eng::LayerMask::Bit(MiniMapLayer());
