@@ -82,6 +82,10 @@ class MenuWindowTest : public ::testing::Test {
     return Shot{std::move(t.img)};
   }
   void Click(const std::string& path) {
+    // A panel opened by the previous click may take a few frames to show and
+    // be laid out, more of them on a loaded machine.
+    engine_->RunUntil([&] { return eng::GameObject::Find(path) != nullptr; }, 240);
+    engine_->RunFrames(2);
     eng::GameObject* go = eng::GameObject::Find(path);
     ASSERT_NE(go, nullptr) << path;
     media::Rect r = go->GetComponent<ui::RectTransform>()->screenRect();
