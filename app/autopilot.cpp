@@ -106,10 +106,10 @@ void Autopilot::Update() {
   car::Vehicle* v = go ? go->GetComponent<car::Vehicle>() : nullptr;
   if (!v) return;
   if (v != vehicle_.get()) {
-    const auto& specs = LevelSpecs();
+    const auto& layouts = LevelLayouts();
     int m = oh->CurrentMission;
-    if (m < 0 || m >= int(specs.size()) || oh->Progress >= int(specs[m].objectives.size())) return;
-    StartPath(v, specs[m].objectives[oh->Progress].autopilot);
+    if (m < 0 || m >= int(layouts.size()) || oh->Progress >= int(layouts[m].objectives.size())) return;
+    StartPath(v, layouts[m].objectives[oh->Progress].autopilot);
   }
   Drive(v);
 }

@@ -71,9 +71,9 @@ constexpr const char* kPlayerCarTemplate = "PlayerCar";
 constexpr const char* kPlayerTruckTemplate = "PlayerTruck";
 constexpr const char* kPlayerMapArrow = "MapArrowPlayer";
 
-std::vector<game::LevelSpec>& Specs() {
-  static std::vector<game::LevelSpec> specs;
-  return specs;
+std::vector<game::LevelLayout>& Layouts() {
+  static std::vector<game::LevelLayout> layouts;
+  return layouts;
 }
 
 // ---- layers ----------------------------------------------------------------
@@ -248,7 +248,7 @@ GameObject* BuildParkedCar(GameObject* parent, const game::PropCar& c) {
 
 // ---- parking targets ---------------------------------------------------------
 
-GameObject* BuildParkingPoint(GameObject* parent, const game::TargetSpec& t) {
+GameObject* BuildParkingPoint(GameObject* parent, const game::TargetData& t) {
   GameObject* g = GameObject::Create(t.name, parent);
   Place(g, t.pose);
   const float w = t.size.x, l = t.size.y, bar = 0.14f;
@@ -510,7 +510,7 @@ void BuildControlChooser(GameObject* parent) {
   }
 }
 
-Screens BuildScreens(const game::LevelSpec& level) {
+Screens BuildScreens(const game::LevelLayout& level) {
   Screens s{};
   GameObject* canvasGo = UiNode("LevelCanvas", nullptr);
   auto* canvas = canvasGo->AddComponent<ui::Canvas>();
@@ -687,9 +687,9 @@ struct LevelObjects {
   }
 };
 
-Mission BuildMission(const game::LevelSpec& spec, bool withProps, GameObject* sharedTruck) {
+Mission BuildMission(const game::LevelLayout& layout, bool withProps, GameObject* sharedTruck) {
   char groupName[16];
-  std::snprintf(groupName, sizeof groupName, "Level%02d", spec.number);
+  std::snprintf(groupName, sizeof groupName, "Level%02d", layout.number);
   LevelObjects lv;
   lv.group = GameObject::Create(groupName);
   auto keep = [&lv](GameObject* g) {
@@ -701,11 +701,11 @@ Mission BuildMission(const game::LevelSpec& spec, bool withProps, GameObject* sh
       if (hidden) g->SetActive(false);
       return g;
     };
-    for (auto& b : spec.bays) keep(BuildBay(lv.group, b));
-    for (auto& b : spec.boxes) keep(hide(BuildBox(lv.group, b), b.hidden));
-    for (auto& c : spec.cars) keep(hide(BuildParkedCar(lv.group, c), c.hidden));
-    for (auto& c : spec.cones) keep(hide(BuildCone(lv.group, c), c.hidden));
-    for (auto& t : spec.trucks) {
+    for (auto& b : layout.bays) keep(BuildBay(lv.group, b));
+    for (auto& b : layout.boxes) keep(hide(BuildBox(lv.group, b), b.hidden));
+    for (auto& c : layout.cars) keep(hide(BuildParkedCar(lv.group, c), c.hidden));
+    for (auto& c : layout.cones) keep(hide(BuildCone(lv.group, c), c.hidden));
+    for (auto& t : layout.trucks) {
       GameObject* g = GameObject::Create(t.name, lv.group);
       Place(g, t.pose);
       BuildContainerTruck(g);
@@ -714,11 +714,11 @@ Mission BuildMission(const game::LevelSpec& spec, bool withProps, GameObject* sh
     }
   }
   Mission m;
-  m.name = spec.name;
-  m.TimeToFail = spec.time;
-  m.MissionStatment = spec.statement;
-  for (size_t i = 0; i < spec.objectives.size(); ++i) {
-    const game::ObjectiveSpec& os = spec.objectives[i];
+  m.name = layout.name;
+  m.TimeToFail = layout.time;
+  m.MissionStatment = layout.statement;
+  for (size_t i = 0; i < layout.objectives.size(); ++i) {
+    const game::ObjectiveData& os = layout.objectives[i];
     Objective o;
     o.name = os.name;
     o.ObjectiveType = ObjectiveTypes::Park;
@@ -749,7 +749,7 @@ Mission BuildMission(const game::LevelSpec& spec, bool withProps, GameObject* sh
     }
     auto named = [&](const std::string& n) {
       GameObject* g = lv.Named(n);
-      if (!g && withProps) eng::Log::Warning("Levels: level " + std::to_string(spec.number) + " has no object '" + n + "'");
+      if (!g && withProps) eng::Log::Warning("Levels: level " + std::to_string(layout.number) + " has no object '" + n + "'");
       return g;
     };
     for (auto& n : os.enable)
@@ -781,10 +781,10 @@ void BuildLevelScene(eng::Scene& scene, int buildIndex) {
   ApplyLevelOption(buildIndex);
   SoundsManager::RegisterTemplate();
   RegisterTemplates();
-  const auto& specs = LevelSpecs();
+  const auto& layouts = LevelLayouts();
   int selected = game::GameKeys::SelectedLevelIndex();
-  int shown = (selected >= 0 && selected < int(specs.size())) ? selected : 0;
-  const game::LevelSpec& level = specs[shown];
+  int shown = (selected >= 0 && selected < int(layouts.size())) ? selected : 0;
+  const game::LevelLayout& level = layouts[shown];
 
   render::RenderSettings::skyColor = Color(0.45f, 0.65f, 0.9f);
   render::RenderSettings::horizonColor = Color(0.85f, 0.9f, 0.95f);
@@ -832,7 +832,7 @@ void BuildLevelScene(eng::Scene& scene, int buildIndex) {
   auto* oh = GameObject::Create("Objectives")->AddComponent<ObjectivesHandler>();
   oh->ParkingTruck.reset(sharedTruck);
   oh->Cam.reset(vcam->gameObject());
-  for (int i = 0; i < int(specs.size()); ++i) oh->Missions.push_back(BuildMission(specs[i], i == shown, sharedTruck));
+  for (int i = 0; i < int(layouts.size()); ++i) oh->Missions.push_back(BuildMission(layouts[i], i == shown, sharedTruck));
   sharedTruck->SetActive(false);
 
   Screens s = BuildScreens(level);
@@ -884,14 +884,14 @@ int MiniMapLayer() {
   return l;
 }
 
-const std::vector<game::LevelSpec>& LevelSpecs() {
-  auto& s = Specs();
+const std::vector<game::LevelLayout>& LevelLayouts() {
+  auto& s = Layouts();
   if (s.empty()) s = game::LoadLevels(eng::Application::assetsPath() + "/levels");
   return s;
 }
 
-void ResetLevelSpecs() {
-  Specs().clear();
+void ResetLevelLayouts() {
+  Layouts().clear();
   LevelOptionApplied() = false;
 }
 

@@ -18,8 +18,8 @@ namespace app {
 void RegisterLevelScene(int buildIndex);
 
 // The levels as read for the scene (read once per process; tests may reset).
-const std::vector<game::LevelSpec>& LevelSpecs();
-void ResetLevelSpecs();
+const std::vector<game::LevelLayout>& LevelLayouts();
+void ResetLevelLayouts();
 
 // Object paths of the level screens' buttons.
 namespace level_paths {

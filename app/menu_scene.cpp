@@ -73,7 +73,7 @@ class SelectButtonLabel : public eng::Component {
   }
 };
 
-// The specification card's price line: "OWNED" once bought, "FREE", or the price.
+// The stats card's price line: "OWNED" once bought, "FREE", or the price.
 class SpecPriceLabel : public eng::Component {
  public:
   eng::Ref<ui::Text> label;
@@ -656,7 +656,7 @@ void BuildMenuScene() {
   spawn->transform()->setEulerAngles({0, 0, 0});  // nose towards the camera, three-quarter view
   Built b = BuildUi(spawn);
   // The bottom centre is the banner's: the buy and select button stand
-  // under the specification card, the rewarded-video button above RATE US
+  // under the stats card, the rewarded-video button above RATE US
   // and MORE.
   if (GameObject* video = mediation::AttachMenuCallPoints(b.garagePanel))
     ui::RectTransform::Of(video)->Place({0, 0}, {295, 64}, {167.5f, 130}, {0.5f, 0.5f});

@@ -49,7 +49,7 @@ void BM_LevelFrame(benchmark::State& state) {
   std::vector<double> frames;
   for (auto _ : state) {
     state.PauseTiming();
-    app::ResetLevelSpecs();
+    app::ResetLevelLayouts();
     eng::SessionReport::runs().clear();
     eng::SceneManager::ClearRegistry();
     eng::Resources::Clear();

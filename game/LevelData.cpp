@@ -104,9 +104,9 @@ std::vector<std::string> Names(const json& j, const char* key) {
   return out;
 }
 
-ObjectiveSpec ObjectiveOf(const json& j, int index) {
+ObjectiveData ObjectiveOf(const json& j, int index) {
   if (!j.is_object()) throw Bad("objective " + std::to_string(index) + " must be an object");
-  ObjectiveSpec o;
+  ObjectiveData o;
   std::string tag = "objective " + std::to_string(index);
   o.name = Str(j, "name", tag);
   o.vehicle = Str(j, "vehicle", "car");
@@ -143,7 +143,7 @@ ObjectiveSpec ObjectiveOf(const json& j, int index) {
   return o;
 }
 
-void ParseInto(const json& j, LevelSpec& l) {
+void ParseInto(const json& j, LevelLayout& l) {
   if (!j.is_object()) throw Bad("the document is not an object");
   l.number = int(Num(j, "level", float(l.number)));
   l.name = Str(j, "name", "Level " + std::to_string(l.number));
@@ -196,13 +196,13 @@ void ParseInto(const json& j, LevelSpec& l) {
 
 }  // namespace
 
-bool ParseLevel(const std::string& jsonText, LevelSpec& out, std::string* error) {
+bool ParseLevel(const std::string& jsonText, LevelLayout& out, std::string* error) {
   json j = json::parse(jsonText, nullptr, false);
   if (j.is_discarded()) {
     if (error) *error = "not a JSON document";
     return false;
   }
-  LevelSpec l;
+  LevelLayout l;
   l.number = out.number;
   try {
     ParseInto(j, l);
@@ -214,13 +214,13 @@ bool ParseLevel(const std::string& jsonText, LevelSpec& out, std::string* error)
   return true;
 }
 
-LevelSpec FallbackLevel(int number) {
-  LevelSpec l;
+LevelLayout FallbackLevel(int number) {
+  LevelLayout l;
   l.number = number;
   l.name = "Level " + std::to_string(number);
   l.statement = "Drive into the glowing bay ahead and hold still.";
   l.time = 90;
-  ObjectiveSpec o;
+  ObjectiveData o;
   o.name = "Park";
   o.startName = "Start1";
   o.start.pos = {0, 0, -20};
@@ -231,14 +231,14 @@ LevelSpec FallbackLevel(int number) {
   return l;
 }
 
-std::vector<LevelSpec> LoadLevels(const std::string& dir) {
-  std::vector<LevelSpec> out;
+std::vector<LevelLayout> LoadLevels(const std::string& dir) {
+  std::vector<LevelLayout> out;
   for (int n = 1; n <= 10; ++n) {
     char file[32];
     std::snprintf(file, sizeof file, "level%02d.json", n);
     std::string path = dir + "/" + file;
     std::ifstream in(path, std::ios::binary);
-    LevelSpec l;
+    LevelLayout l;
     l.number = n;
     std::string why;
     if (!in) {

@@ -57,7 +57,7 @@ struct DrivePoint {
   bool reverse = false;  // the leg to this point is driven backwards
 };
 
-struct TargetSpec {
+struct TargetData {
   std::string name;
   Pose pose;                    // world pose, or relative to `inTruck`
   eng::Vec2 size{2.8f, 5.6f};   // painted bay (width, length)
@@ -65,12 +65,12 @@ struct TargetSpec {
   std::string inTruck;          // "" or the name of a truck (or "shared") the target sits in
 };
 
-struct ObjectiveSpec {
+struct ObjectiveData {
   std::string name;
   std::string vehicle = "car";  // "car" (the garage's choice) or "truck"
   std::string startName;
   Pose start;
-  TargetSpec target;
+  TargetData target;
   bool keep = false;              // DonotDisableAfter
   bool useSharedTruck = false;    // UseGlobalParkingTruck
   std::string ownTruck;           // UseThisParkingTruck with that truck
@@ -81,7 +81,7 @@ struct ObjectiveSpec {
   std::vector<DrivePoint> autopilot;
 };
 
-struct LevelSpec {
+struct LevelLayout {
   int number = 0;  // 1..10
   std::string name;
   std::string statement;
@@ -91,15 +91,15 @@ struct LevelSpec {
   std::vector<PropCone> cones;
   std::vector<PropBay> bays;
   std::vector<PropTruck> trucks;
-  std::vector<ObjectiveSpec> objectives;
+  std::vector<ObjectiveData> objectives;
 };
 
 // Parses one level document; false with a reason for a broken one.
-bool ParseLevel(const std::string& jsonText, LevelSpec& out, std::string* error = nullptr);
+bool ParseLevel(const std::string& jsonText, LevelLayout& out, std::string* error = nullptr);
 // Reads <dir>/level01.json .. level10.json. A missing or broken file is logged
 // and gives a plain fallback level, so the list always has ten playable entries.
-std::vector<LevelSpec> LoadLevels(const std::string& dir);
+std::vector<LevelLayout> LoadLevels(const std::string& dir);
 // The level used in place of an unusable file: one bay straight ahead.
-LevelSpec FallbackLevel(int number);
+LevelLayout FallbackLevel(int number);
 
 }  // namespace game

@@ -1,4 +1,4 @@
-// Paging the specification panels.
+// Paging the stats panels.
 #include "menu/PlayerCarsSpecUI.h"
 
 #include "game/GameKeys.h"

@@ -1,4 +1,4 @@
-// Vehicle specification panels, one per catalogue entry, paged in step with
+// Vehicle stats panels, one per catalogue entry, paged in step with
 // the garage's browsing buttons.
 #pragma once
 #include <vector>

@@ -15,7 +15,7 @@ class ShowcaseTurntable : public eng::Component {
   eng::Vec3 viewDirection{0.62f, 0.26f, 1.f};  // from the vehicle towards the camera
   float minDistance = 8.f;
   // The camera looks this fraction of its distance to the right of the
-  // vehicle, so the vehicle stands left of the specification panel.
+  // vehicle, so the vehicle stands left of the stats panel.
   float sideShift = 0.16f;
   // The framing is made for this screen shape; a narrower window widens the
   // camera's view so the vehicle keeps its room beside the panels.

@@ -33,7 +33,7 @@ struct VehicleEntry {
   VehicleShape shape = VehicleShape::Sedan;
   eng::Color color = eng::Color(0.8f, 0.1f, 0.1f, 1);
   eng::Color accent = eng::Color(0.1f, 0.1f, 0.1f, 1);
-  // Display ratings, 0..1, for the specification bars.
+  // Display ratings, 0..1, for the stat bars.
   float maxSpeed = 0.5f;
   float maxHandling = 0.5f;
   float maxBraking = 0.5f;

@@ -6,14 +6,14 @@
 #include "game/LevelData.h"
 #include "game_fixture.h"
 
-using game::LevelSpec;
+using game::LevelLayout;
 
 TEST_F(GameTest, ShippedLevelsAreCompleteAndConsistent) {
   auto levels = game::LoadLevels(std::string(PARKADE_SOURCE_DIR) + "/assets/levels");
   ASSERT_EQ(levels.size(), 10u);
   EXPECT_FALSE(eng::Log::Contains("unusable")) << "a shipped level fell back";
   for (int i = 0; i < 10; ++i) {
-    const LevelSpec& l = levels[i];
+    const LevelLayout& l = levels[i];
     SCOPED_TRACE("level " + std::to_string(i + 1));
     EXPECT_EQ(l.number, i + 1);
     EXPECT_FALSE(l.statement.empty());
@@ -73,12 +73,12 @@ TEST_F(GameTest, BrokenLevelDocumentsAreRefused) {
       {R"({"objectives":[{"start":{"pos":[0,0]},"target":{"pos":[0,5]},"autopilot":[{"speed":2}]}]})", ""},
   };
   for (auto& c : cases) {
-    LevelSpec l;
+    LevelLayout l;
     std::string why;
     EXPECT_FALSE(game::ParseLevel(c.text, l, &why)) << c.text;
     EXPECT_NE(why.find(c.why), std::string::npos) << c.text << " -> " << why;
   }
-  LevelSpec l;
+  LevelLayout l;
   ASSERT_TRUE(game::ParseLevel(ok, l));
   EXPECT_EQ(l.objectives[0].startName, "Start1");
   EXPECT_EQ(l.objectives[0].target.name, "ParkingPoint1");

@@ -70,7 +70,7 @@ class LevelSceneBase {
     eng::ScriptedInput::Clear();
     eng::Input::Reset();
     eng::Physics::ResetSettings();
-    app::ResetLevelSpecs();
+    app::ResetLevelLayouts();
     app::Options o;
     o.headless = true;
     o.autoplay = autoplay;
@@ -111,9 +111,9 @@ TEST_P(LevelSceneTest, AutopilotWinsTheLevel) {
   eng::SceneManager::LoadScene("Day");
   engine->Step();
   EXPECT_EQ(game::GameKeys::SelectedLevelIndex(), level);
-  const auto& specs = app::LevelSpecs();
-  ASSERT_EQ(specs.size(), 10u);
-  const float limit = specs[level].time;
+  const auto& layouts = app::LevelLayouts();
+  ASSERT_EQ(layouts.size(), 10u);
+  const float limit = layouts[level].time;
   // The run ends with the level's end screen; the autopilot then leaves.
   const bool trace = std::getenv("PARKADE_TEST_TRACE") != nullptr;
   // Container doors: each one that opened must have closed again behind the car.
@@ -138,7 +138,7 @@ TEST_P(LevelSceneTest, AutopilotWinsTheLevel) {
   EXPECT_LT(run.gameTime, limit);
   EXPECT_EQ(game::GameKeys::UnlockedLevels(), 1);
   int loads = 0;
-  for (auto& o : specs[level].objectives) loads += o.target.inTruck.empty() ? 0 : 1;
+  for (auto& o : layouts[level].objectives) loads += o.target.inTruck.empty() ? 0 : 1;
   int opened = 0, closed = 0;
   for (auto& [d, st] : doors) opened += st >= 1, closed += st == 2;
   if (loads > 0) {
@@ -158,7 +158,7 @@ TEST_F(LevelScreensTest, ButtonsRunTheLevelFlow) {
   ASSERT_NE(gm, nullptr);
   EXPECT_TRUE(gm->MissionPanel->activeSelf());
   auto* statement = eng::GameObject::Find("LevelCanvas/MissionPanel/Card/Statement")->GetComponent<ui::Text>();
-  EXPECT_EQ(statement->text, app::LevelSpecs()[2].statement);
+  EXPECT_EQ(statement->text, app::LevelLayouts()[2].statement);
   EXPECT_NE(eng::GameObject::Find("LevelCanvas/MissionPanel/ControlChooser"), nullptr);
   eng::GameObject* countdown = eng::GameObject::FindIncludingInactive("LevelCanvas/GamePlayPanel/Clock/Countdown");
   ASSERT_NE(countdown, nullptr);

@@ -32,7 +32,7 @@ TEST(LevelWindow, LevelInPlayShowsLotHudAndMiniMap) {
   testsupport::UseDataFolder(dir);
   eng::Application::setAssetsPath(std::string(PARKADE_SOURCE_DIR) + "/assets");
   eng::Log::SetEcho(false);
-  app::ResetLevelSpecs();
+  app::ResetLevelLayouts();
   app::Options o;
   o.autoplay = true;
   o.startScene = "Day";

@@ -15,14 +15,14 @@ class GameScenes : public MediationTest {
     MediationTest::SetUp();
     eng::Application::setAssetsPath(std::string(PARKADE_SOURCE_DIR) + "/assets");
     eng::ScriptedInput::Clear();
-    app::ResetLevelSpecs();
+    app::ResetLevelLayouts();
     app::SetCurrent(app::Options{});
     app::RegisterMenuScene(4);
     app::RegisterLevelScene(5);
   }
   void TearDown() override {
     MediationTest::TearDown();
-    app::ResetLevelSpecs();
+    app::ResetLevelLayouts();
   }
   bool Press(const std::string& path) {
     bool ok = eng::ScriptedInput::Press(path);
