@@ -447,9 +447,9 @@ Built BuildUi(GameObject* spawn) {
   out.garagePanel = garage;
   eng::Ref<GameObject> G(garage);
 
-  auto* specs = w::Element("SpecPanels", garage, {1, 0.5f}, {380, 330}, {-215, 40})->AddComponent<PlayerCarsSpecUI>();
-  for (auto& car : PlayerCars::Instance()->cars) specs->List.emplace_back(BuildSpecPanel(specs->gameObject(), car));
-  eng::Ref<PlayerCarsSpecUI> S(specs);
+  auto* statsUi = w::Element("SpecPanels", garage, {1, 0.5f}, {380, 330}, {-215, 40})->AddComponent<PlayerCarsSpecUI>();
+  for (auto& car : PlayerCars::Instance()->cars) statsUi->List.emplace_back(BuildSpecPanel(statsUi->gameObject(), car));
+  eng::Ref<PlayerCarsSpecUI> S(statsUi);
 
   w::MakeButton("PrevButton", garage, {0, 0.5f}, {80, 140}, {70, 20}, "<", pal::kGrey, 56, [H, S] {
     Click(H);

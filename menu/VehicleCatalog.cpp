@@ -61,9 +61,9 @@ bool ParseColor(const nlohmann::json& j, eng::Color& out) {
   return false;
 }
 
-float Rating(const nlohmann::json& specs, const char* key, float def) {
-  if (!specs.is_object() || !specs.contains(key) || !specs[key].is_number()) return def;
-  return std::clamp(specs[key].get<float>(), 0.f, 1.f);
+float Rating(const nlohmann::json& ratings, const char* key, float def) {
+  if (!ratings.is_object() || !ratings.contains(key) || !ratings[key].is_number()) return def;
+  return std::clamp(ratings[key].get<float>(), 0.f, 1.f);
 }
 
 }  // namespace
@@ -117,11 +117,11 @@ bool VehicleCatalog::Parse(const std::string& text, std::vector<VehicleEntry>& o
       if (i.shape == e.shape) e.size = i.size;
     if (v.contains("color")) ParseColor(v["color"], e.color);
     if (v.contains("accent")) ParseColor(v["accent"], e.accent);
-    const nlohmann::json specs = v.contains("specs") ? v["specs"] : nlohmann::json();
-    e.maxSpeed = Rating(specs, "speed", e.maxSpeed);
-    e.maxHandling = Rating(specs, "handling", e.maxHandling);
-    e.maxBraking = Rating(specs, "braking", e.maxBraking);
-    e.acceleration = Rating(specs, "acceleration", e.acceleration);
+    const nlohmann::json ratings = v.contains("ratings") ? v["ratings"] : nlohmann::json();
+    e.maxSpeed = Rating(ratings, "speed", e.maxSpeed);
+    e.maxHandling = Rating(ratings, "handling", e.maxHandling);
+    e.maxBraking = Rating(ratings, "braking", e.maxBraking);
+    e.acceleration = Rating(ratings, "acceleration", e.acceleration);
     if (v.contains("size") && v["size"].is_array() && v["size"].size() == 3) {
       const auto& s = v["size"];
       if (s[0].is_number() && s[1].is_number() && s[2].is_number()) {

@@ -42,7 +42,7 @@ TEST_F(CatalogTest, BrokenDocumentsAreRefusedOrTrimmed) {
       {"{\"vehicles\": []}", false, 0},
       {"{\"vehicles\": [{\"price\": 5}, {\"name\": \"\"}]}", false, 0},
       {"{\"vehicles\": [{\"name\": \"A\", \"price\": \"x\", \"color\": \"#zz\", \"size\": [0, 0, 0]},"
-       " {\"name\": \"A\"}, {\"name\": \"B\", \"type\": \"truck\", \"specs\": {\"speed\": 7}}]}",
+       " {\"name\": \"A\"}, {\"name\": \"B\", \"type\": \"truck\", \"ratings\": {\"speed\": 7}}]}",
        true, 2},
   };
   for (auto& c : cases) {
