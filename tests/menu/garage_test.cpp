@@ -74,15 +74,15 @@ TEST_F(GarageTest, PurchaseIsRefusedBelowThePriceAndTakesExactlyThePrice) {
 
 TEST_F(GarageTest, BrowsingWrapsBothWaysAndTheSpecPanelsFollow) {
   GameKeys::SetSelectedPlayerCarIndex(0);
-  PlayerCarsSpecUI* spec = nullptr;
+  PlayerCarsSpecUI* statsUi = nullptr;
   std::vector<eng::GameObject*> panels;
   LoadMenu([&] {
     g = BuildGarage();
-    spec = eng::GameObject::Create("Specs")->AddComponent<PlayerCarsSpecUI>();
+    statsUi = eng::GameObject::Create("StatsPanels")->AddComponent<PlayerCarsSpecUI>();
     for (int i = 0; i < 4; ++i) {
-      panels.push_back(eng::GameObject::Create("Spec" + std::to_string(i), spec->gameObject()));
+      panels.push_back(eng::GameObject::Create("Stats" + std::to_string(i), statsUi->gameObject()));
       panels.back()->SetActive(false);
-      spec->List.emplace_back(panels.back());
+      statsUi->List.emplace_back(panels.back());
     }
   });
   auto shown = [&] {
@@ -97,13 +97,13 @@ TEST_F(GarageTest, BrowsingWrapsBothWaysAndTheSpecPanelsFollow) {
   for (size_t i = 0; i < std::size(steps); ++i) {
     if (steps[i] < 0) {
       g.handler->NegativeCarIndex();
-      spec->NegativeCarIndex();
+      statsUi->NegativeCarIndex();
     } else {
       g.handler->PositiveCarIndex();
-      spec->PositiveCarIndex();
+      statsUi->PositiveCarIndex();
     }
     EXPECT_EQ(g.handler->carIndex, want[i]) << "step " << i;
-    EXPECT_EQ(spec->carIndex, want[i]) << "step " << i;
+    EXPECT_EQ(statsUi->carIndex, want[i]) << "step " << i;
     EXPECT_EQ(shown(), want[i]) << "step " << i;
   }
   g.handler->PositiveCarIndex();
