@@ -1,6 +1,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <thread>
 
 #include "fixture.h"
 
@@ -175,6 +176,10 @@ TEST_F(EngineTest, WaitUntilOverAWorkerFuture) {
     co_await WaitUntil([&f] { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     *out = f.get();
   }(&result));
-  EXPECT_TRUE(engine->RunUntil([&] { return result != 0; }, 100000));
+  // The worker runs on its own time: step frames on the real clock until it is done.
+  for (int i = 0; i < 5000 && result == 0; ++i) {
+    engine->Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   EXPECT_EQ(result, 42);
 }
