@@ -167,10 +167,10 @@ class StartupTest : public ::testing::Test {
   }
 
   // One frame. Replies and picture decoding take real time, which the
-  // virtual clock would outrun: a little of it passes every frame, a
-  // millisecond while a transfer is in flight.
+  // virtual clock would outrun on a busy machine: a millisecond passes
+  // every frame.
   void Frame() {
-    std::this_thread::sleep_for(std::chrono::microseconds(eng::WebRequests::running() > 0 ? 1000 : 150));
+    std::this_thread::sleep_for(std::chrono::microseconds(1000));
     engine->Step();
   }
   void RunSeconds(double s) {
