@@ -277,6 +277,7 @@ void Vehicle::Step(float dt) {
     }
   }
   float force = 0;
+  bool overrun = false;  // rolling faster than the pedal asks: the engine brakes
   if (throttle > 0) {
     const bool rev = gear_ == Gear::Reverse;
     // The pedal asks for a speed; the engine pulls until close to it.
@@ -285,13 +286,14 @@ void Vehicle::Step(float dt) {
     const float taper = std::clamp((want - along) / std::max(1.f, want * 0.1f), 0.f, 1.f);
     const float strength = std::min(1.f, throttle / std::max(0.05f, tuning.creepPedal));
     force = strength * (rev ? -tuning.reverseForce : tuning.engineForce) * taper;
+    overrun = along > want + 1.f;
   }
   lastEngineForce_ = force;
 
   // Held still at walking pace with no drive asked: the parking brake.
   holding_ = throttle <= 0.01f && std::fabs(kmh) < tuning.holdSpeedKmh;
   const float perWheelBrake = brake * tuning.brakeForce * 0.25f;
-  const float coast = (throttle <= 0.01f && brake <= 0.01f) ? tuning.coastDrag * 0.25f : 0.f;
+  const float coast = ((throttle <= 0.01f || overrun) && brake <= 0.01f) ? tuning.coastDrag * 0.25f : 0.f;
   const float holdImpulse = tuning.mass * 0.5f;  // ample to cancel any creep in one step
   const int driven0 = tuning.rearWheelDrive ? 2 : 0;
   for (int i = 0; i < 4; ++i) {
