@@ -59,6 +59,7 @@ TEST_F(MediationTest, AudienceNetworkRewardedVideoTriesThreeIdsAtMost) {
 
 TEST_F(MediationTest, ShowingAnAudienceNetworkInterstitialLoadsTheNextAtOnce) {
   Manager();
+  ClearScreen();
   ASSERT_TRUE(FbInter().isLoaded);
   size_t loads = Ledger("fan", "interstitial", "load_request");
   FbInter().ShowInterstitial();

@@ -49,6 +49,7 @@ class CallPoints : public MediationTest {
 
 TEST_F(CallPoints, TheFirstMainMenuGetsABannerOnlyTheSecondAnInterstitialToo) {
   Manager();
+  ClearScreen();
   Order(0, "admob");
   Order(3, "admob");
   Forget();

@@ -108,6 +108,10 @@ class MediationTest : public ::testing::Test {
     if (settle > 0) engine->RunSeconds(settle);
     return *AdsMainManagerController::instance;
   }
+  // A normal AdMob banner that loads after the rewarded video shows that
+  // video at once (so the manager's start often puts one on screen); waits
+  // until the viewer has watched and closed whatever is up.
+  void ClearScreen() { EXPECT_TRUE(Until([] { return !ads::Simulation::FullScreenBusy(); })); }
   static void Order(int mp_id, const std::string& names) { QuorvaneAds::setdata_orderstring(mp_id, names); }
   static void NoOrder(int mp_id) {
     std::erase_if(QuorvaneAds::ni.idnetowrk.adnetwork, [mp_id](const ADNetwork& e) { return e.mp_id == mp_id; });

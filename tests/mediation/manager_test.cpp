@@ -65,6 +65,7 @@ TEST_F(MediationTest, TheSplashPlacementShowsNothingAndNoHouseAdWhenNothingIsRea
 
 TEST_F(MediationTest, ListModeShowsTheFirstReadyNetwork) {
   AdsMainManagerController& m = Manager();
+  ClearScreen();
   Order(2, "startapp,fb,admob");
   Forget();
   m.Load_Instertitial();
@@ -78,23 +79,24 @@ TEST_F(MediationTest, ListModeShowsTheFirstReadyNetwork) {
 TEST_F(MediationTest, RoundRobinWithEveryNetworkReadyCyclesAndUnityKeepsTheAttemptCount) {
   QuorvaneAds::Ad_RoundRobin = true;
   AdsMainManagerController& m = Manager();
+  ClearScreen();
   m.Load_Instertitial_Selection_Ad();
   EXPECT_EQ(Events("ADShow Facebook"), 1u);
   EXPECT_EQ(m.count_Network, 1);
-  Seconds(3);
+  ClearScreen();  // one full-screen ad at a time
 
   m.max_attempt = 4;
   m.Load_Instertitial_Selection_Ad();
   EXPECT_EQ(Events("ADShow UnityAD"), 1u);
   EXPECT_EQ(m.count_Network, 2);
   EXPECT_EQ(m.max_attempt, 4) << "a Unity Ads show does not reset the attempts";
-  Seconds(3);
+  ClearScreen();  // one full-screen ad at a time
 
   m.Load_Instertitial_Selection_Ad();
   EXPECT_EQ(Events("ADShow Admob"), 1u);
   EXPECT_EQ(m.count_Network, 3);
   EXPECT_EQ(m.max_attempt, 0);
-  Seconds(3);
+  ClearScreen();  // one full-screen ad at a time
 
   // Positions 3, 4 and 5 have no network; the next cycle starts with the
   // Audience Network again.
@@ -102,7 +104,7 @@ TEST_F(MediationTest, RoundRobinWithEveryNetworkReadyCyclesAndUnityKeepsTheAttem
   EXPECT_EQ(Events("ADShow Facebook"), 2u);
   EXPECT_EQ(m.count_Network, 7);
   EXPECT_EQ(m.max_attempt, 0);
-  Seconds(3);
+  ClearScreen();  // one full-screen ad at a time
   EXPECT_EQ(Ledger("fan", "interstitial", "impression"), 2u);
   EXPECT_EQ(Ledger("unityads", "interstitial", "impression"), 1u);
   EXPECT_EQ(Ledger("admob", "interstitial", "impression"), 1u);
