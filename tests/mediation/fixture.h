@@ -100,12 +100,17 @@ class MediationTest : public ::testing::Test {
     std::string err;
     ASSERT_TRUE(ads::Simulation::ConfigureFromText(policy, 7, true, &err)) << err;
   }
-  // The manager and its adapters, started and given time to load.
+  // The manager and its adapters, started and given time to load; with a
+  // settling time also until a full-screen ad shown meanwhile has gone (see
+  // ClearScreen).
   AdsMainManagerController& Manager(double settle = 1.0) {
     eng::GameObject* go = eng::Instantiate(mediation::kAdManagerTemplate);
     EXPECT_NE(go, nullptr);
     engine->Step();
-    if (settle > 0) engine->RunSeconds(settle);
+    if (settle > 0) {
+      engine->RunSeconds(settle);
+      ClearScreen();
+    }
     return *AdsMainManagerController::instance;
   }
   // A normal AdMob banner that loads after the rewarded video shows that
