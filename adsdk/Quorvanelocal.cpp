@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "adsdk/AGameUtils.h"
+#include "adsdk/AdComponents.h"
 #include "adsdk/AdIDs.h"
 #include "adsdk/AdsGuard.h"
 #include "adsdk/NetworkHandler.h"
@@ -46,34 +47,6 @@ T& Need(const eng::Ref<T>& ref, const char* field) {
 }
 
 }  // namespace
-
-// ---- links to the ad components of other libraries ----
-
-void AdComponentLinks::Call(const std::function<void()>& fn, const char* what) {
-  if (!fn) throw std::runtime_error(std::string(what) + " is null");
-  fn();
-}
-
-bool AdComponentLinks::Read(const std::function<bool()>& fn, const char* what) {
-  if (!fn) throw std::runtime_error(std::string(what) + " is null");
-  return fn();
-}
-
-void AdComponentLinks::Reset() {
-  Load_Splash_Ad = nullptr;
-  hide_Banner = nullptr;
-  Load_Banner_Ad = nullptr;
-  request_interestitial = nullptr;
-  LoadInterstitial = nullptr;
-  is_firstAvailable = nullptr;
-  set_isLoadingScene = nullptr;
-  set_native_Start = nullptr;
-  NativeLoaded = nullptr;
-  native_ins_disable = nullptr;
-  OnDialogPopUp = nullptr;
-  HomeAd = nullptr;
-  FullScreenAd = nullptr;
-}
 
 // ---- streaming assets ----
 
@@ -168,8 +141,7 @@ void Quorvanelocal::Update() {
       loadstart_upads();
       eng::Log::Info("nextscene");
       SetBarspeed(30);
-      if (AdComponentLinks::NativeLoaded && AdComponentLinks::NativeLoaded())
-        AdComponentLinks::Call(AdComponentLinks::native_ins_disable, "NativeAdTest.native_ins");
+      if (adsdk::Components().NativeLoaded()) adsdk::Components().disableNative();
       Invoke("loadnextscene", 1.f, [this] { loadnextscene(); });
     } else if (time > scenetime && !onetimetimer && !leaving_) {
       // A later visit in the same run: the startup work is done, but the
@@ -353,8 +325,8 @@ void Quorvanelocal::loadstart_upads() {
     if (!eng::Instantiate(admanagerTemplate, transform()->position(), eng::Quat(1, 0, 0, 0)))
       throw std::runtime_error("the ad manager could not be created");
 
-    AdComponentLinks::Call(AdComponentLinks::request_interestitial, "AdsManagerMainMenu.instance");
-    AdComponentLinks::Call(AdComponentLinks::LoadInterstitial, "AdsFBInterstitialController.instance");
+    adsdk::Components().request_interestitial();
+    adsdk::Components().LoadInterstitial();
 
     admanagercreated = true;
     Need(GifHandlerObj, "GifHandlerObj").SetActive(true);
@@ -362,17 +334,16 @@ void Quorvanelocal::loadstart_upads() {
     if (NetConnected) {
       if (QuorvaneAds::AD_NativePopupFlag) {
         Need(NativePopup, "NativePopup").SetActive(true);
-        AdComponentLinks::Call(AdComponentLinks::OnDialogPopUp, "PopupView.PopupView_ins");
+        adsdk::Components().OnDialogPopUp();
         eng::Log::Info(" native true");
         eng::Time::setTimeScale(0);
-      } else if (QuorvaneAds::AD_FullScreenHomeFlag &&
-                 AdComponentLinks::Read(AdComponentLinks::is_firstAvailable, "FuLLInster_ImageSaver.instance")) {
+      } else if (QuorvaneAds::AD_FullScreenHomeFlag && adsdk::Components().is_firstAvailable()) {
         eng::Log::Info("FULL HOME ADD =============================");
         eng::Time::setTimeScale(1);
         Need(panelhomead, "panelhomead").SetActive(false);
         admanagercreated = false;
-        if (AdComponentLinks::set_isLoadingScene) AdComponentLinks::set_isLoadingScene(true);
-        AdComponentLinks::Call(AdComponentLinks::FullScreenAd, "PopupView.PopupView_ins");
+        adsdk::Components().set_isLoadingScene(true);
+        adsdk::Components().FullScreenAd();
         eng::Time::setTimeScale(0);
       } else {
         eng::Log::Info("startApp in else =============================");
@@ -412,14 +383,14 @@ void Quorvanelocal::ShowStartApp() {
     eng::PlayerPrefs::SetString("StartAppID", AdIDs::StartAppID.value_or(""));
     if (eng::Application::isAndroid()) {
       eng::Log::Info("ShowStartApp*****************");
-      AdComponentLinks::Call(AdComponentLinks::Load_Splash_Ad, "AdsMainManagerController.instance");
+      adsdk::Components().Load_Splash_Ad();
     }
     eng::Log::Info(std::string(TrueFalse(QuorvaneAds::AD_FullScreenHomeFlag)) +
                    "QuorvaneAds.AD_FullScreenHomeFlag==========================");
     eng::Log::Info(std::string(TrueFalse(admanagercreated)) +
                    "Quorvanelocal.admanagercreated==========================");
     eng::Log::Info(
-        std::string(TrueFalse(AdComponentLinks::Read(AdComponentLinks::is_firstAvailable, "FuLLInster_ImageSaver.instance"))) +
+        std::string(TrueFalse(adsdk::Components().is_firstAvailable())) +
         " FuLLInster_ImageSaver.instance.is_firstAvailable==========================");
     Invoke("FullAd", 1.f, [this] { FullAd(); });
   });
@@ -427,12 +398,11 @@ void Quorvanelocal::ShowStartApp() {
 
 void Quorvanelocal::FullAd() {
   adsdk::AdsGuard([&] {
-    if (QuorvaneAds::AD_FullScreenHomeFlag && admanagercreated &&
-        AdComponentLinks::Read(AdComponentLinks::is_firstAvailable, "FuLLInster_ImageSaver.instance")) {
+    if (QuorvaneAds::AD_FullScreenHomeFlag && admanagercreated && adsdk::Components().is_firstAvailable()) {
       admanagercreated = false;
-      if (AdComponentLinks::set_isLoadingScene) AdComponentLinks::set_isLoadingScene(true);
+      adsdk::Components().set_isLoadingScene(true);
       eng::Log::Info("HomeAd Called");
-      AdComponentLinks::Call(AdComponentLinks::HomeAd, "PopupView.PopupView_ins");
+      adsdk::Components().HomeAd();
     } else {
       fbNativeNextUpdate_ = true;
     }
@@ -443,7 +413,7 @@ void Quorvanelocal::laodfbantivead() {
   adsdk::AdsGuard([&] {
     fbNativeCalled = true;
     eng::Log::Info("loading Native called . . . . . . . . .");
-    if (AdComponentLinks::set_native_Start) AdComponentLinks::set_native_Start(true);
+    adsdk::Components().set_native_Start(true);
     Need(disclamerText, "disclamerText").SetActive(false);
     Need(fbnativemedium, "fbnativemedium").SetActive(true);
   });

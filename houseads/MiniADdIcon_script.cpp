@@ -221,11 +221,9 @@ eng::Routine MiniADdIcon_script::temporaryload_icon() {
   }
   if (GetComponent<ui::Image>()) {
     switchtempaddsprite = houseads::SpriteOf(texture);
+    // The child holds it out of sight; it is drawn while it slides in.
     if (eng::GameObject* c = child.get()) {
-      if (auto* img = c->GetComponent<ui::Image>()) {
-        img->setEnabled(true);
-        img->sprite = switchtempaddsprite;
-      }
+      if (auto* img = c->GetComponent<ui::Image>()) img->sprite = switchtempaddsprite;
     }
   }
   isNicon = true;
@@ -265,6 +263,8 @@ void MiniADdIcon_script::ManageswitchController() {
 void MiniADdIcon_script::switchicontransitionmanager() {
   if (!switchadicon) return;
   if (isNicon) {
+    if (eng::GameObject* c = child.get())
+      if (auto* img = c->GetComponent<ui::Image>()) img->setEnabled(true);
     checktransition = true;
     startTime = float(eng::Time::realtimeSinceStartup());
     isTransicon = false;
@@ -285,6 +285,8 @@ void MiniADdIcon_script::do_transition() {
       tempaddsprite = switchtempaddsprite;
       image->sprite = tempaddsprite;
     }
+    if (eng::GameObject* c = child.get())
+      if (auto* img = c->GetComponent<ui::Image>()) img->setEnabled(false);
     rearrangethings();
   }
 }

@@ -15,7 +15,6 @@
 #include "mediation/AdsUnityAdsController.h"
 #include "mediation/AdsUtils.h"
 #include "mediation/GameplayPrefab.h"
-#include "mediation/HouseAdLinks.h"
 #include "mediation/LevelPlayerPrefab.h"
 #include "mediation/MainMenuPrefab.h"
 #include "mediation/UnityBanner.h"
@@ -109,7 +108,6 @@ void ResetStaticsForTests() {
   AdsManagerMainMenu::ResetStatics();
   MainMenuPrefab::mainmenufirst = true;
   AdCallingHelper::PanelActivate = false;
-  HouseAdLinks::Reset();
 }
 
 }  // namespace mediation

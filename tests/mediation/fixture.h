@@ -20,7 +20,7 @@
 #include "mediation/AdsMainManagerController.h"
 #include "mediation/AdsManagerMainMenu.h"
 #include "mediation/AdsUnityAdsController.h"
-#include "mediation/HouseAdLinks.h"
+#include "mediation/HouseAdComponents.h"
 #include "mediation/Mediation.h"
 #include "platform/ads/ledger.h"
 #include "platform/ads/simulation.h"
@@ -68,7 +68,8 @@ class MediationTest : public ::testing::Test {
     analytics::Flurry::ResetForTests();
     QuorvaneAds::ResetToStartValues();
     AdIDs::ResetToStartValues();
-    AdComponentLinks::Reset();
+    adsdk::InstallComponents(nullptr);
+    mediation::InstallHouseAds(nullptr);
     mediation::ResetStaticsForTests();
     FillIds();
     QuorvaneAds::AdmobFill = true;

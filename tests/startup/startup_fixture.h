@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "adsdk/AGameUtils.h"
+#include "adsdk/AdComponents.h"
 #include "adsdk/AdIDs.h"
 #include "adsdk/QuorvaneAds.h"
 #include "adsdk/Quorvanelocal.h"
@@ -86,7 +87,7 @@ class StartupTest : public ::testing::Test {
     testsupport::UseDataFolder(data_);
     eng::PlayerPrefs::DeleteAll();
     testsupport::ResetAdSdkState(3);
-    AdComponentLinks::Reset();
+    adsdk::InstallComponents(nullptr);
     AdsConsentFirstController::firstcount = 0;
     Privacy_PolicyUIText::check = false;
     Privacy_PolicyUIText::result = "";
