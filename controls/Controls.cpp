@@ -1,7 +1,7 @@
 // Applying a control scheme: highlight, stored key, package setting.
 #include "controls/Controls.h"
 
-#include "game/GameKeys.h"
+#include "shared/GameKeys.h"
 #include "platform/carcontroller/settings.h"
 #include "platform/engine/engine.h"
 

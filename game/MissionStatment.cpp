@@ -1,6 +1,6 @@
 #include "game/MissionStatment.h"
 
-#include "game/GameKeys.h"
+#include "shared/GameKeys.h"
 #include "game/ObjectivesHandler.h"
 #include "platform/ui/graphic.h"
 

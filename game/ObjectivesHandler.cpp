@@ -2,9 +2,9 @@
 #include "game/ObjectivesHandler.h"
 
 #include "game/CarParkingItem.h"
-#include "game/GameKeys.h"
+#include "shared/GameKeys.h"
 #include "game/GameManager.h"
-#include "game/SceneLookup.h"
+#include "platform/engine/scene_search.h"
 #include "game/Timer.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -25,7 +25,7 @@ void PlaceAndShow(eng::GameObject* truck, eng::GameObject* placement) {
 
 }  // namespace
 
-ObjectivesHandler* ObjectivesHandler::Instance() { return game::KeepOrFind(instance_); }
+ObjectivesHandler* ObjectivesHandler::Instance() { return eng::KeepOrFind(instance_); }
 
 void ObjectivesHandler::Awake() {
   instance_.reset(this);

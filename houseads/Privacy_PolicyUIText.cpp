@@ -2,7 +2,7 @@
 #include "houseads/Privacy_PolicyUIText.h"
 
 #include "adsdk/AdsGuard.h"
-#include "adsdk/Quorvanelocal.h"
+#include "adsdk/AdComponentLinks.h"
 #include "houseads/PrivacyText.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"

@@ -69,7 +69,7 @@ void AdsMainManagerController::OnDestroy() {
   }
 }
 
-void AdsMainManagerController::ResetStatics() {
+void AdsMainManagerController::ResetState() {
   crossbtn.Clear();
   videocomplete.Clear();
 }

@@ -39,7 +39,7 @@ struct HouseAdLinks {
   static bool FullScreenFirstAvailable();
   static void SetNativeStart(bool v);
   static void SetIsLoadingScene(bool v);
-  static void Reset() {
+  static void ResetState() {
     gifsAvailable = nullptr;
     fullScreenFirstAvailable = nullptr;
     set_native_Start = nullptr;

@@ -104,12 +104,12 @@ float AdRequestSeconds() {
   return std::max(0.f, delay.value_or(1.f)) + 0.5f;
 }
 
-void ResetStaticsForTests() {
-  AdsMainManagerController::ResetStatics();
-  AdsManagerMainMenu::ResetStatics();
+void ResetState() {
+  AdsMainManagerController::ResetState();
+  AdsManagerMainMenu::ResetState();
   MainMenuPrefab::mainmenufirst = true;
   AdCallingHelper::PanelActivate = false;
-  HouseAdLinks::Reset();
+  HouseAdLinks::ResetState();
 }
 
 }  // namespace mediation

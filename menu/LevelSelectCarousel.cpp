@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/GameKeys.h"
+#include "shared/GameKeys.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/time.h"
 #include "platform/ui/graphic.h"

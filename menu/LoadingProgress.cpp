@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/GameKeys.h"
+#include "shared/GameKeys.h"
 #include "menu/MainMenuHandler.h"
 #include "menu/PlayerCars.h"
 #include "platform/engine/time.h"

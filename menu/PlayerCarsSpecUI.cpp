@@ -1,7 +1,7 @@
 // Paging the stats panels.
 #include "menu/PlayerCarsSpecUI.h"
 
-#include "game/GameKeys.h"
+#include "shared/GameKeys.h"
 #include "platform/engine/gameobject.h"
 
 void PlayerCarsSpecUI::Show(int index, bool on) {

@@ -220,7 +220,7 @@ SimulationSystem::~SimulationSystem() {
   if (s.system == this) {
     s.system = nullptr;
     s.engine = nullptr;
-    Simulation::Reset();
+    Simulation::ResetState();
   }
 }
 
@@ -304,7 +304,7 @@ void Simulation::Attach() { EnsureInstalled(); }
 
 bool Simulation::installed() { return S().system != nullptr && S().engine == eng::Engine::current(); }
 
-void Simulation::Reset() {
+void Simulation::ResetState() {
   auto& s = S();
   if (s.resetting) return;
   s.resetting = true;
@@ -323,7 +323,7 @@ void Simulation::Reset() {
   sessions.clear();
   clicks.clear();
   s.items.clear();
-  Ledger::Clear();
+  Ledger::ResetState();
   s.Reseed();
   s.resetting = false;
 }

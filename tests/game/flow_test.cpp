@@ -4,7 +4,7 @@
 
 #include "game/CarParkingItem.h"
 #include "game/ContainerTriggerinside.h"
-#include "game/GameKeys.h"
+#include "shared/GameKeys.h"
 #include "game/GameManager.h"
 #include "game/ObjectivesHandler.h"
 #include "game/RemoveParentOnStart.h"
@@ -388,7 +388,7 @@ TEST_F(GameTest, NextAfterTheLastLevelReplaysAnEarlierOne) {
   for (int run = 0; run < 12; ++run) {
     GameKeys::SetSelectedLevelIndex(9);
     Level lv = BuildLevel(this);
-    analytics::EventLog::ClearForTests();
+    analytics::EventLog::ResetState();
     lv.gm->Next();
     int next = GameKeys::SelectedLevelIndex();
     EXPECT_GE(next, 0);

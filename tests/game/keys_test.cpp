@@ -2,7 +2,7 @@
 // ownership key of a showcase copy.
 #include <set>
 
-#include "game/GameKeys.h"
+#include "shared/GameKeys.h"
 #include "game_fixture.h"
 
 using game::GameKeys;

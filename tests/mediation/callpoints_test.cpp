@@ -2,7 +2,7 @@
 // the delayed interstitial request, the rewarded-video button and the
 // game's own call functions.
 #include "fixture.h"
-#include "game/AdCalls.h"
+#include "shared/AdCalls.h"
 #include "mediation/AdCallingHelper.h"
 #include "mediation/AdLoadWarning.h"
 #include "mediation/GameplayPrefab.h"
@@ -186,7 +186,7 @@ TEST_F(CallPoints, TheGameCallsEndInTheCatchAllWithoutTheAdComponents) {
       {"LoadBannerAd", [] { adcalls::LoadBannerAd(); }},
   };
   for (bool templates : {true, false}) {
-    if (!templates) eng::Resources::Clear();
+    if (!templates) eng::Resources::ResetState();
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       Forget();

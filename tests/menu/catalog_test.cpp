@@ -2,7 +2,7 @@
 #include <set>
 
 #include "menu_fixture.h"
-#include "game/GameKeys.h"
+#include "shared/GameKeys.h"
 #include "menu/VehicleCatalog.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "app/options.h"
 #include "app/startup_scenes.h"
 #include "controls/Controls.h"
-#include "game/GameKeys.h"
+#include "shared/GameKeys.h"
 #include "mediation/AdLoadWarning.h"
 #include "menu_fixture.h"
 #include "platform/ui/screen.h"

@@ -25,6 +25,7 @@
 #include "platform/engine/engine.h"
 #include "platform/net/webrequest.h"
 #include "platform/net/websystem.h"
+#include "tests/support/process_state.h"
 
 namespace fs = std::filesystem;
 using eng::WebRequest;
@@ -144,6 +145,7 @@ class WebRequestTest : public ::testing::Test {
     server_ = nullptr;
   }
   void SetUp() override {
+    testsupport::ResetProcessState();
     auto& s = WebRequests::settings();
     s = eng::WebSettings{};
     s.maxBytes = kLimit;
