@@ -17,16 +17,16 @@ struct AdComponentLinks {
   static inline std::function<void()> request_interestitial;
   // AdsFBInterstitialController.instance.LoadInterstitial()
   static inline std::function<void()> LoadInterstitial;
-  // FuLLInster_ImageSaver.instance.is_firstAvailable
+  // The house full-screen picture is saved and ready to show.
   static inline std::function<bool()> is_firstAvailable;
-  // FullInster_ImageController.isLoadingScene (static field)
+  // Whether the house full-screen picture is being shown over a scene load.
   static inline std::function<void(bool)> set_isLoadingScene;
-  // NativeAdTest.native_Start and NativeAdTest.NativeLoaded (static fields)
+  // Whether native ads have been started, and whether one has loaded.
   static inline std::function<void(bool)> set_native_Start;
   static inline std::function<bool()> NativeLoaded;
-  // The disabling steps of NativeAdTest.native_ins
+  // Takes the native-ad presenter of the current screen down.
   static inline std::function<void()> native_ins_disable;
-  // PopupView.PopupView_ins
+  // The native two-button dialog and the house ads it opens.
   static inline std::function<void()> OnDialogPopUp;
   static inline std::function<void()> HomeAd;
   static inline std::function<void()> FullScreenAd;

@@ -12,18 +12,17 @@
 #include <map>
 #include <memory>
 
-#include "game/Autopilot.h"
 #include "app/options.h"
 #include "controls/Controls.h"
 #include "controls/GameControl.h"
 #include "controls/MiniMapBehavior.h"
 #include "controls/MiniMapItem.h"
 #include "controls/SoundsManager.h"
+#include "game/Autopilot.h"
 #include "game/CarParkingItem.h"
 #include "game/ContainerDoor.h"
 #include "game/ContainerTriggerinside.h"
 #include "game/FaceCamera.h"
-#include "shared/GameKeys.h"
 #include "game/GameManager.h"
 #include "game/LevelHud.h"
 #include "game/MissionStatment.h"
@@ -58,6 +57,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "shared/GameKeys.h"
 
 namespace app {
 

@@ -11,7 +11,6 @@
 #include "controls/Controls.h"
 #include "controls/Settings.h"
 #include "controls/SoundsManager.h"
-#include "shared/GameKeys.h"
 #include "game/LevelData.h"
 #include "mediation/Mediation.h"
 #include "menu/GarageLabels.h"
@@ -37,6 +36,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/render_settings.h"
+#include "shared/GameKeys.h"
 
 namespace app {
 

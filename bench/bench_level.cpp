@@ -10,10 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/front_end.h"
 #include "app/level_scene.h"
 #include "app/options.h"
-#include "app/front_end.h"
-#include "shared/GameKeys.h"
 #include "game/GameManager.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
@@ -25,6 +24,7 @@
 #include "platform/engine/time.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/window.h"
+#include "shared/GameKeys.h"
 
 namespace {
 

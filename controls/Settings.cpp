@@ -4,9 +4,9 @@
 
 #include "controls/MenuPanels.h"
 #include "controls/SoundsManager.h"
-#include "shared/GameKeys.h"
 #include "platform/engine/application.h"
 #include "platform/engine/gameobject.h"
+#include "shared/GameKeys.h"
 
 using game::GameKeys;
 

@@ -2,13 +2,13 @@
 #include "controls/SoundsManager.h"
 
 #include "controls/SoundBank.h"
-#include "shared/GameKeys.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
-#include "platform/engine/scene_search.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/scene_search.h"
+#include "shared/GameKeys.h"
 
 SoundsManager* SoundsManager::Instance() {
   if (SoundsManager* m = instance_.get(); m && !m->destroyPending()) return m;

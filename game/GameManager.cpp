@@ -3,15 +3,15 @@
 
 #include <string>
 
-#include "shared/AdCalls.h"
-#include "shared/GameKeys.h"
 #include "game/ObjectivesHandler.h"
-#include "platform/engine/scene_search.h"
-#include "shared/CustomAnalytics.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/report.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/scene_search.h"
 #include "platform/engine/time.h"
+#include "shared/AdCalls.h"
+#include "shared/CustomAnalytics.h"
+#include "shared/GameKeys.h"
 
 namespace {
 

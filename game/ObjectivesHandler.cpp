@@ -2,12 +2,12 @@
 #include "game/ObjectivesHandler.h"
 
 #include "game/CarParkingItem.h"
-#include "shared/GameKeys.h"
 #include "game/GameManager.h"
-#include "platform/engine/scene_search.h"
 #include "game/Timer.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/scene_search.h"
+#include "shared/GameKeys.h"
 
 namespace {
 

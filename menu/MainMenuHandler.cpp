@@ -3,9 +3,6 @@
 
 #include "adsdk/AGameUtils.h"
 #include "controls/SoundsManager.h"
-#include "shared/AdCalls.h"
-#include "shared/GameKeys.h"
-#include "shared/CustomAnalytics.h"
 #include "menu/PlayerCars.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
@@ -16,6 +13,9 @@
 #include "platform/engine/scene_search.h"
 #include "platform/engine/time.h"
 #include "platform/prefs/prefs.h"
+#include "shared/AdCalls.h"
+#include "shared/CustomAnalytics.h"
+#include "shared/GameKeys.h"
 
 using game::GameKeys;
 

@@ -8,13 +8,13 @@
 #include <optional>
 #include <sstream>
 
-#include "shared/GameKeys.h"
 #include "platform/engine/application.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/log.h"
 #include "platform/render/components.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "shared/GameKeys.h"
 
 namespace menu {
 namespace {

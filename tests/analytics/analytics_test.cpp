@@ -8,7 +8,6 @@
 #include <thread>
 #include <unistd.h>
 
-#include "shared/CustomAnalytics.h"
 #include "menu/FirebaseInitial.h"
 #include "platform/analytics/event_log.h"
 #include "platform/analytics/facebook.h"
@@ -19,6 +18,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/log.h"
+#include "shared/CustomAnalytics.h"
 #include "tests/support/process_state.h"
 
 namespace fs = std::filesystem;

@@ -11,11 +11,10 @@
 #include <map>
 #include <string>
 
-#include "game/Autopilot.h"
+#include "app/front_end.h"
 #include "app/level_scene.h"
 #include "app/options.h"
-#include "app/front_end.h"
-#include "shared/GameKeys.h"
+#include "game/Autopilot.h"
 #include "game/ContainerDoor.h"
 #include "game/GameManager.h"
 #include "game/ObjectivesHandler.h"
@@ -36,6 +35,7 @@
 #include "platform/render/window.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "shared/GameKeys.h"
 #include "tests/support/process_state.h"
 
 namespace {

@@ -2,7 +2,6 @@
 // the delayed interstitial request, the rewarded-video button and the
 // game's own call functions.
 #include "fixture.h"
-#include "shared/AdCalls.h"
 #include "mediation/AdCallingHelper.h"
 #include "mediation/AdLoadWarning.h"
 #include "mediation/GameplayPrefab.h"
@@ -10,6 +9,7 @@
 #include "mediation/WatchVideoCaller.h"
 #include "platform/engine/input.h"
 #include "platform/ui/ui.h"
+#include "shared/AdCalls.h"
 
 namespace {
 

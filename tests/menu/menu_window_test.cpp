@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include "app/menu_scene.h"
-#include "shared/GameKeys.h"
 #include "menu/MainMenuHandler.h"
 #include "menu/PlayerCars.h"
 #include "menu/VehicleCatalog.h"
@@ -24,6 +23,7 @@
 #include "platform/render/components.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui.h"
+#include "shared/GameKeys.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/window_fixture.h"
 

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/front_end.h"
-#include "platform/render/null_renderer.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/gameobject.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/null_renderer.h"
 #include "platform/render/window.h"
 #include "platform/ui/screen.h"
 #include "tests/support/process_state.h"

@@ -18,9 +18,9 @@
 #include <thread>
 
 #include "adsdk/AGameUtils.h"
+#include "adsdk/AdComponentLinks.h"
 #include "adsdk/AdIDs.h"
 #include "adsdk/QuorvaneAds.h"
-#include "adsdk/AdComponentLinks.h"
 #include "adsdk/Quorvanelocal.h"
 #include "adsdk/StringCipher.h"
 #include "adsdk/UtilsKvtSdk.h"
