@@ -256,6 +256,7 @@ GameObject* BuildParkingPoint(GameObject* parent, const game::TargetData& t) {
   bob->spinDegreesPerSecond = 0;
   bob->bobHeight = t.inTruck.empty() ? 0.25f : 0.1f;
   marker->AddComponent<FaceCamera>();
+  marker->AddComponent<car::FadeForCamera>();  // see-through while the camera passes it
   const float s = t.inTruck.empty() ? 1.f : 0.7f;  // smaller under the container roof
   GameObject* sign = GameObject::Create("Sign", marker);
   sign->transform()->setLocalPosition({0, 0.45f * s, 0});
@@ -597,9 +598,9 @@ void BuildContainerTruck(GameObject* root) {
   Solid("WallRight", box, {innerHalf + wallT / 2, floorY + innerH / 2, midZ}, {wallT, innerH, len}, P().container);
   Solid("Front", box, {0, floorY + innerH / 2, frontZ + wallT / 2}, {2 * innerHalf + 2 * wallT, innerH, wallT},
         P().container);
-  // The roof is only seen (through it, from above): with no collider the
-  // cameras neither settle on top of it nor get pulled down under it.
-  Shape("Roof", box, "Box", {0, floorY + innerH + 0.06f, midZ}, {2 * innerHalf + 2 * wallT, 0.12f, len}, P().containerRoof);
+  // The roof is see-through from above; it is solid so that the chase
+  // camera stays under it while the car is inside.
+  Solid("Roof", box, {0, floorY + innerH + 0.06f, midZ}, {2 * innerHalf + 2 * wallT, 0.12f, len}, P().containerRoof);
   // Ramp from the ground up to the floor.
   const float rampLen = 3.2f;
   const float angle = std::atan2(floorY, rampLen) * eng::math::kRad2Deg;

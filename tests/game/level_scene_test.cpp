@@ -20,6 +20,8 @@
 #include "game/ObjectivesHandler.h"
 #include "game/Parker.h"
 #include "platform/carcontroller/camera.h"
+#include "platform/carcontroller/contacts.h"
+#include "platform/carcontroller/scene_manager.h"
 #include "platform/carcontroller/vehicle.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
@@ -30,6 +32,7 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/window.h"
@@ -113,9 +116,35 @@ TEST_P(LevelSceneTest, AutopilotWinsTheLevel) {
   const bool trace = std::getenv("PARKADE_TEST_TRACE") != nullptr;
   // Container doors: each one that opened must have closed again behind the car.
   std::map<ContainerDoor*, int> doors;  // 1 = seen open, 2 = closed again after that
+  // The chase camera's eye, probed against the physics world every frame
+  // the level is driven: never inside a wall, a truck, a parked car or the
+  // vehicle itself.
+  int eyeInside = 0, eyeFrames = 0;
+  std::string eyeIn;
+  std::vector<std::string> touched;
+  bool hooked = false;
   engine->RunUntil(
       [&] {
         if (trace && eng::Time::frameCount() % 30 == 0) TraceVehicle();
+        if (!hooked)
+          if (auto* m = car::VehicleSceneManager::Instance()) {
+            hooked = true;
+            m->onPlayerContact.Add([&](const car::VehicleContact& c) {
+              touched.push_back(c.other->name() + " at " + std::to_string(c.impactSpeed) + " m/s, t=" +
+                                std::to_string(eng::Time::time()));
+            });
+          }
+        car::VehicleCamera* cam = car::VehicleCamera::Main();
+        if (cam && cam->target && GameManager::isGameStart && eng::Time::timeScale() > 0) {
+          ++eyeFrames;
+          EXPECT_EQ(cam->mode, car::CameraMode::Chase);
+          auto in = eng::Physics::OverlapSphere(cam->transform()->position(), 0.15f, eng::kDefaultRaycastLayers,
+                                                eng::QueryTriggerInteraction::Ignore);
+          if (!in.empty()) {
+            ++eyeInside;
+            if (eyeIn.empty()) eyeIn = in[0]->gameObject()->name() + " at t=" + std::to_string(eng::Time::time());
+          }
+        }
         for (auto& go : eng::SceneManager::GetActiveScene()->allObjects())
           if (auto* d = go->GetComponent<ContainerDoor>()) {
             int& st = doors[d];
@@ -128,10 +157,13 @@ TEST_P(LevelSceneTest, AutopilotWinsTheLevel) {
   ASSERT_EQ(eng::SessionReport::runs().size(), 1u) << "level " << level << " never ended";
   const auto& run = eng::SessionReport::runs()[0];
   std::printf("level %d: %s in %.1f s of %.0f\n", level, run.result.c_str(), run.gameTime, limit);
+  for (auto& t : touched) std::printf("  touched %s\n", t.c_str());
   EXPECT_EQ(run.level, level);
   EXPECT_EQ(run.result, "success");
   EXPECT_LT(run.gameTime, limit);
   EXPECT_EQ(game::GameKeys::UnlockedLevels(), 1);
+  EXPECT_GT(eyeFrames, 60);
+  EXPECT_EQ(eyeInside, 0) << "the chase camera was inside " << eyeIn << " (" << eyeInside << " frames)";
   int loads = 0;
   for (auto& o : layouts[level].objectives) loads += o.target.inTruck.empty() ? 0 : 1;
   int opened = 0, closed = 0;
@@ -201,8 +233,8 @@ class KeyboardDriveTest : public ::testing::Test, protected LevelSceneBase {
 };
 
 // The first level as a player drives it from the keyboard: W to go, Space
-// to stop on the bay, A/D when the car drifts off the line, C to look from
-// above and back. Only keys, decided from what the player sees.
+// to stop on the bay, A/D when the car drifts off the line, C to go through
+// the views and back. Only keys, decided from what the player sees.
 TEST_F(KeyboardDriveTest, FirstLevelParkedWithTheKeys) {
   eng::SceneManager::LoadScene("Day");
   engine->RunFrames(2);
@@ -229,15 +261,15 @@ TEST_F(KeyboardDriveTest, FirstLevelParkedWithTheKeys) {
     key(eng::Key::Space, !far && speed > 0.5f);
     key(eng::Key::A, p.x - bay.x > 0.3f);
     key(eng::Key::D, p.x - bay.x < -0.3f);
-    if (f == 60 || f == 120) key(eng::Key::C, true);
-    if (f == 61 || f == 121) key(eng::Key::C, false);
+    if (f == 60 || f == 120 || f == 180) key(eng::Key::C, true);
+    if (f == 61 || f == 121 || f == 181) key(eng::Key::C, false);
     engine->Step();
     sawOtherMode = sawOtherMode || cam->mode != startMode;
   }
   ASSERT_EQ(eng::SessionReport::runs().size(), 1u) << "not parked; the car stands at z=" << go->transform()->position().z;
   EXPECT_EQ(eng::SessionReport::runs()[0].result, "success");
   EXPECT_TRUE(sawOtherMode) << "C did not switch the camera";
-  EXPECT_EQ(cam->mode, startMode) << "a second C did not switch it back";
+  EXPECT_EQ(cam->mode, startMode) << "three presses of C did not come round to the first view";
 }
 
 class ContainerCameraTest : public ::testing::Test, protected LevelSceneBase {

@@ -22,6 +22,7 @@
 #include "platform/analytics/flurry.h"
 #include "platform/android/device.h"
 #include "platform/audio/audio.h"
+#include "platform/carcontroller/camera.h"
 #include "platform/carcontroller/settings.h"
 #include "platform/engine/application.h"
 #include "platform/engine/input.h"
@@ -46,6 +47,7 @@ void ResetProcessState(uint32_t seed) {
   eng::SessionReport::runs().clear();
   eng::Physics::ResetState();
   car::Settings::ResetState();
+  car::VehicleCamera::SetRunMode(car::CameraMode::Chase);
   render::RenderSettings::ResetState();
   audio::ResetState();
   android::Device::ResetState();
