@@ -11,9 +11,9 @@ NullAdComponents& Null() {
 AdComponents* g_installed = nullptr;
 }  // namespace
 
-AdComponents& Components() { return g_installed ? *g_installed : Null(); }
+AdComponents& AdComponents::Current() { return g_installed ? *g_installed : Null(); }
 
-void InstallComponents(AdComponents* c) {
+void AdComponents::Install(AdComponents* c) {
   g_installed = c;
   if (!c) Null() = NullAdComponents();
 }

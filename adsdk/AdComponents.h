@@ -44,6 +44,13 @@ class AdComponents {
   virtual void OnDialogPopUp() = 0;
   virtual void HomeAd() = 0;
   virtual void FullScreenAd() = 0;
+
+  // The installed components (the null ones until Install).
+  static AdComponents& Current();
+  // Installs `c` (not owned; it outlives its use); null puts fresh null
+  // components back.
+  static void Install(AdComponents* c);
+  static void ResetState() { Install(nullptr); }
 };
 
 // No component is built: every instance operation raises ComponentMissing.
@@ -66,10 +73,5 @@ class NullAdComponents : public AdComponents {
   bool isLoadingScene = false;
   bool native_Start = false;
 };
-
-// The installed components (the null ones until Install).
-AdComponents& Components();
-// Installs `c` (not owned); null puts fresh null components back.
-void InstallComponents(AdComponents* c);
 
 }  // namespace adsdk

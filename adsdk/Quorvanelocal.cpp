@@ -1,6 +1,7 @@
 // The splash controller's startup sequence: the local document, the account
 // and global fetches, the startup ads, the icon prefetch, the loading words,
 // the disclaimer picture and the timed move to the main menu.
+#include "adsdk/PrivacyContentLoader.h"
 #include "adsdk/Quorvanelocal.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "adsdk/AdsGuard.h"
 #include "adsdk/NetworkHandler.h"
 #include "adsdk/QuorvaneAds.h"
+#include "adsdk/StartupAssets.h"
 #include "adsdk/StringCipher.h"
 #include "build_settings.h"
 #include "platform/analytics/facebook.h"
@@ -48,53 +50,6 @@ T& Need(const eng::Ref<T>& ref, const char* field) {
 
 }  // namespace
 
-// ---- streaming assets ----
-
-namespace startup_assets {
-
-std::string StreamingPath(const std::string& prefix, const std::string& file) {
-  return eng::Application::streamingAssetsPath() + "/" + prefix + file;
-}
-
-std::string StreamingAddress(const std::string& prefix, const std::string& file) {
-  std::string path = StreamingPath(prefix, file);
-  return eng::Application::isAndroid() ? path : "file:///" + path;
-}
-
-std::string StoredGameId() { return eng::PlayerPrefs::GetString("GameId", ""); }
-
-eng::Routine LoadPictureInto(std::string address, eng::Ref<eng::GameObject> panel,
-                             std::function<void(std::shared_ptr<media::Sprite>)> done) {
-  // The 512 x 512 texture takes the picture's size once it is loaded.
-  auto texture = std::make_shared<media::Texture2D>(512, 512);
-  texture->name = address;
-  std::shared_ptr<media::Sprite> sprite;
-  auto www = eng::WebRequest::Get(address);
-  while (!www->isDone()) co_await eng::NextFrame{};
-  if (www->isNetworkError() || www->isHttpError()) {
-    eng::Log::Info("filenotfound" + www->error());
-  } else {
-    auto decode = media::AsyncDecode::Start(www->bytes());
-    while (!decode->isDone()) co_await eng::NextFrame{};
-    if (!decode->ok()) {
-      eng::Log::Warning("Picture " + address + " is not a PNG or JPEG picture: " + decode->error());
-    } else {
-      const media::DecodedImage& img = decode->image();
-      texture->SetPixels(img.width, img.height, img.rgba);
-      sprite = media::Sprite::Create(texture, {}, {0.5f, 0.5f}, 128.f);
-      sprite->name = texture->name;
-      if (eng::GameObject* go = panel.get()) {
-        if (auto* image = go->GetComponent<ui::Image>()) {
-          image->setEnabled(true);
-          image->sprite = sprite;
-        }
-      }
-    }
-  }
-  if (done) done(sprite);
-}
-
-}  // namespace startup_assets
 
 // ---- lifecycle ----
 
@@ -141,7 +96,7 @@ void Quorvanelocal::Update() {
       loadstart_upads();
       eng::Log::Info("nextscene");
       SetBarspeed(30);
-      if (adsdk::Components().NativeLoaded()) adsdk::Components().disableNative();
+      if (adsdk::AdComponents::Current().NativeLoaded()) adsdk::AdComponents::Current().disableNative();
       Invoke("loadnextscene", 1.f, [this] { loadnextscene(); });
     } else if (time > scenetime && !onetimetimer && !leaving_) {
       // A later visit in the same run: the startup work is done, but the
@@ -325,8 +280,8 @@ void Quorvanelocal::loadstart_upads() {
     if (!eng::Instantiate(admanagerTemplate, transform()->position(), eng::Quat(1, 0, 0, 0)))
       throw std::runtime_error("the ad manager could not be created");
 
-    adsdk::Components().request_interestitial();
-    adsdk::Components().LoadInterstitial();
+    adsdk::AdComponents::Current().request_interestitial();
+    adsdk::AdComponents::Current().LoadInterstitial();
 
     admanagercreated = true;
     Need(GifHandlerObj, "GifHandlerObj").SetActive(true);
@@ -334,16 +289,16 @@ void Quorvanelocal::loadstart_upads() {
     if (NetConnected) {
       if (QuorvaneAds::AD_NativePopupFlag) {
         Need(NativePopup, "NativePopup").SetActive(true);
-        adsdk::Components().OnDialogPopUp();
+        adsdk::AdComponents::Current().OnDialogPopUp();
         eng::Log::Info(" native true");
         eng::Time::setTimeScale(0);
-      } else if (QuorvaneAds::AD_FullScreenHomeFlag && adsdk::Components().is_firstAvailable()) {
+      } else if (QuorvaneAds::AD_FullScreenHomeFlag && adsdk::AdComponents::Current().is_firstAvailable()) {
         eng::Log::Info("FULL HOME ADD =============================");
         eng::Time::setTimeScale(1);
         Need(panelhomead, "panelhomead").SetActive(false);
         admanagercreated = false;
-        adsdk::Components().set_isLoadingScene(true);
-        adsdk::Components().FullScreenAd();
+        adsdk::AdComponents::Current().set_isLoadingScene(true);
+        adsdk::AdComponents::Current().FullScreenAd();
         eng::Time::setTimeScale(0);
       } else {
         eng::Log::Info("startApp in else =============================");
@@ -383,14 +338,14 @@ void Quorvanelocal::ShowStartApp() {
     eng::PlayerPrefs::SetString("StartAppID", AdIDs::StartAppID.value_or(""));
     if (eng::Application::isAndroid()) {
       eng::Log::Info("ShowStartApp*****************");
-      adsdk::Components().Load_Splash_Ad();
+      adsdk::AdComponents::Current().Load_Splash_Ad();
     }
     eng::Log::Info(std::string(TrueFalse(QuorvaneAds::AD_FullScreenHomeFlag)) +
                    "QuorvaneAds.AD_FullScreenHomeFlag==========================");
     eng::Log::Info(std::string(TrueFalse(admanagercreated)) +
                    "Quorvanelocal.admanagercreated==========================");
     eng::Log::Info(
-        std::string(TrueFalse(adsdk::Components().is_firstAvailable())) +
+        std::string(TrueFalse(adsdk::AdComponents::Current().is_firstAvailable())) +
         " FuLLInster_ImageSaver.instance.is_firstAvailable==========================");
     Invoke("FullAd", 1.f, [this] { FullAd(); });
   });
@@ -398,11 +353,11 @@ void Quorvanelocal::ShowStartApp() {
 
 void Quorvanelocal::FullAd() {
   adsdk::AdsGuard([&] {
-    if (QuorvaneAds::AD_FullScreenHomeFlag && admanagercreated && adsdk::Components().is_firstAvailable()) {
+    if (QuorvaneAds::AD_FullScreenHomeFlag && admanagercreated && adsdk::AdComponents::Current().is_firstAvailable()) {
       admanagercreated = false;
-      adsdk::Components().set_isLoadingScene(true);
+      adsdk::AdComponents::Current().set_isLoadingScene(true);
       eng::Log::Info("HomeAd Called");
-      adsdk::Components().HomeAd();
+      adsdk::AdComponents::Current().HomeAd();
     } else {
       fbNativeNextUpdate_ = true;
     }
@@ -413,7 +368,7 @@ void Quorvanelocal::laodfbantivead() {
   adsdk::AdsGuard([&] {
     fbNativeCalled = true;
     eng::Log::Info("loading Native called . . . . . . . . .");
-    adsdk::Components().set_native_Start(true);
+    adsdk::AdComponents::Current().set_native_Start(true);
     Need(disclamerText, "disclamerText").SetActive(false);
     Need(fbnativemedium, "fbnativemedium").SetActive(true);
   });
@@ -514,7 +469,7 @@ void Quorvanelocal::NetworkCallSuccess(const std::string& data) {
   adsdk::AdsGuard([&] { QuorvaneAds::init(data); });
 }
 
-void Quorvanelocal::ResetStaticsToStartValues() {
+void Quorvanelocal::ResetState() {
   Quorvanelocal_ins.reset();
   xmltype = XML::Local;
   onetimecall = true;

@@ -2,8 +2,7 @@
 // document, account and global fetches, startup ad, icon prefetch, loading
 // bar, words and disclaimer) and receives the configuration fetches' results.
 // The ad components of the libraries above are reached through
-// adsdk::Components() (AdComponents.h). Also declares the streaming-asset
-// helpers the splash and consent screens share.
+// adsdk::AdComponents::Current() (AdComponents.h).
 #pragma once
 #include <functional>
 #include <memory>
@@ -27,34 +26,6 @@ class Text;
 }  // namespace ui
 
 class NetworkHandler;
-
-// The privacy-text loader carried by the splash controller's object
-// (PrivacyTextGetter, in the house-ads library).
-class PrivacyContentLoader : public eng::Component {
- public:
-  virtual void onloadprivacycontent() = 0;
-};
-
-// Addresses and loads of the files that ship in the streaming-assets folder.
-namespace startup_assets {
-
-// streaming-assets folder + "/" + prefix + file.
-std::string StreamingPath(const std::string& prefix, const std::string& file);
-// The address a web request reads the file from: the path itself on the
-// phone, "file:///" + path elsewhere.
-std::string StreamingAddress(const std::string& prefix, const std::string& file);
-// The stored "GameId" (default "").
-std::string StoredGameId();
-
-// Fetches a picture, decodes it off the main thread and gives it to `panel`'s
-// image: enabled, with a sprite of the whole texture (pivot at the centre, 128
-// pixels per unit). A request error logs "filenotfound" + the error text and
-// leaves the panel unchanged; bytes that are no picture leave it unchanged too.
-// `done` runs at the end either way, with the sprite or null.
-eng::Routine LoadPictureInto(std::string address, eng::Ref<eng::GameObject> panel,
-                             std::function<void(std::shared_ptr<media::Sprite>)> done = nullptr);
-
-}  // namespace startup_assets
 
 class Quorvanelocal : public KVTNetworkHandlerDelegate {
  public:
@@ -119,7 +90,7 @@ class Quorvanelocal : public KVTNetworkHandlerDelegate {
   void Update() override;
 
   // Puts the process-wide fields back to their start values (tests).
-  static void ResetStaticsToStartValues();
+  static void ResetState();
 
   // The disclaimer picture once loaded (tests, the window's screenshot checks).
   const std::shared_ptr<media::Sprite>& disclaimerSprite() const { return disclaimerSprite_; }

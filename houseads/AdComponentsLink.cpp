@@ -38,28 +38,23 @@ bool AdComponentsLink::is_firstAvailable() {
   return Need(FuLLInster_ImageSaver::instance, "FuLLInster_ImageSaver.instance").is_firstAvailable();
 }
 void AdComponentsLink::set_isLoadingScene(bool v) { FullInster_ImageController::isLoadingScene = v; }
-void AdComponentsLink::set_native_Start(bool v) { NativeAds().set_native_Start(v); }
-bool AdComponentsLink::NativeLoaded() { return NativeAds().NativeLoaded(); }
-void AdComponentsLink::disableNative() { NativeAds().disable(); }
+void AdComponentsLink::set_native_Start(bool v) { NativeAdPresenter::Current().set_native_Start(v); }
+bool AdComponentsLink::NativeLoaded() { return NativeAdPresenter::Current().NativeLoaded(); }
+void AdComponentsLink::disableNative() { NativeAdPresenter::Current().disable(); }
 void AdComponentsLink::OnDialogPopUp() { Popup().OnDialogPopUp(); }
 void AdComponentsLink::HomeAd() { Popup().HomeAd(); }
 void AdComponentsLink::FullScreenAd() { Popup().FullScreenAd(); }
 
 bool AdComponentsLink::gifsAvailable() { return !Need(MyGifHandler::instance, "MyGifHandler.instance").IsEmpty(); }
-void AdComponentsLink::set_admobFail(bool v) { NativeAds().set_admobFail(v); }
-bool AdComponentsLink::fbFail() { return NativeAds().fbFail(); }
-void AdComponentsLink::showGif() { NativeAds().showGif(); }
-eng::Routine AdComponentsLink::ReadyToNative() { return NativeAds().ReadyToNative(); }
+void AdComponentsLink::set_admobFail(bool v) { NativeAdPresenter::Current().set_admobFail(v); }
+bool AdComponentsLink::fbFail() { return NativeAdPresenter::Current().fbFail(); }
+void AdComponentsLink::showGif() { NativeAdPresenter::Current().showGif(); }
+eng::Routine AdComponentsLink::ReadyToNative() { return NativeAdPresenter::Current().ReadyToNative(); }
 
 void InstallAdComponents() {
   static AdComponentsLink link;
-  adsdk::InstallComponents(&link);
-  mediation::InstallHouseAds(&link);
-}
-
-void UninstallAdComponents() {
-  adsdk::InstallComponents(nullptr);
-  mediation::InstallHouseAds(nullptr);
+  adsdk::AdComponents::Install(&link);
+  mediation::HouseAdComponents::Install(&link);
 }
 
 }  // namespace houseads

@@ -33,9 +33,8 @@ class AdComponentsLink : public adsdk::AdComponents, public mediation::HouseAdCo
   eng::Routine ReadyToNative() override;
 };
 
-// Installs one link for both directions (idempotent); Uninstall puts the
-// null components back.
+// Installs one link for both directions (idempotent). The interfaces'
+// ResetState() puts the null components back.
 void InstallAdComponents();
-void UninstallAdComponents();
 
 }  // namespace houseads

@@ -126,7 +126,7 @@ void FullInster_ImageController::ContinueStartupAds() {
 }
 
 void FullInster_ImageController::ResumeNative() {
-  houseads::NativeAdPresenter& native = houseads::NativeAds();
+  houseads::NativeAdPresenter& native = houseads::NativeAdPresenter::Current();
   if (native.nativeShowing() && AdCallingHelper::PanelActivate) native.showfbNative();
 }
 

@@ -35,9 +35,9 @@ eng::Routine NullNativeAdPresenter::ReadyToNative() {
   co_return;
 }
 
-NativeAdPresenter& NativeAds() { return g_installed ? *g_installed : Null(); }
+NativeAdPresenter& NativeAdPresenter::Current() { return g_installed ? *g_installed : Null(); }
 
-void InstallNativeAds(NativeAdPresenter* p) {
+void NativeAdPresenter::Install(NativeAdPresenter* p) {
   g_installed = p;
   if (!p) Null() = NullNativeAdPresenter();
 }

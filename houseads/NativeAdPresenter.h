@@ -30,6 +30,13 @@ class NativeAdPresenter {
   virtual bool fbFail() const = 0;
   virtual void showGif() = 0;
   virtual eng::Routine ReadyToNative() = 0;
+
+  // The installed presenter (the null one until another is installed).
+  static NativeAdPresenter& Current();
+  // Installs `p` (not owned; it outlives its use); null puts a fresh null
+  // presenter back.
+  static void Install(NativeAdPresenter* p);
+  static void ResetState() { Install(nullptr); }
 };
 
 // Stands in while no native-ad component is built: keeps the flags, shows
@@ -50,10 +57,5 @@ class NullNativeAdPresenter : public NativeAdPresenter {
  private:
   bool nativeStart_ = false;
 };
-
-// The installed presenter (the null one until another is installed).
-NativeAdPresenter& NativeAds();
-// Installs `p` (not owned; null puts the null presenter back).
-void InstallNativeAds(NativeAdPresenter* p);
 
 }  // namespace houseads

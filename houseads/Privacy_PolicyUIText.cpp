@@ -3,7 +3,6 @@
 
 #include "adsdk/AdComponents.h"
 #include "adsdk/AdsGuard.h"
-#include "adsdk/Quorvanelocal.h"
 #include "houseads/PrivacyText.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
@@ -37,14 +36,14 @@ void Privacy_PolicyUIText::Fill() {
 void Privacy_PolicyUIText::OnPrivacyClick() {
   adsdk::AdsGuard([] {
     eng::Log::Info("cliked");
-    adsdk::Components().hide_Banner();
-    adsdk::Components().hide_Banner();
+    adsdk::AdComponents::Current().hide_Banner();
+    adsdk::AdComponents::Current().hide_Banner();
   });
 }
 
 void Privacy_PolicyUIText::PrivacyEnd() {
   adsdk::AdsGuard([] {
     eng::Log::Info("PrivacyEnd");
-    adsdk::Components().Load_Banner_Ad();
+    adsdk::AdComponents::Current().Load_Banner_Ad();
   });
 }

@@ -2,9 +2,9 @@
 #include "mediation/AdsMainManagerController.h"
 
 #include "adsdk/QuorvaneAds.h"
+#include "mediation/AdsFBInterstitialController.h"
 #include "mediation/AdsFB_BannerController.h"
 #include "mediation/AdsFB_RewardVideoController.h"
-#include "mediation/AdsFBInterstitialController.h"
 #include "mediation/AdsManagerMainMenu.h"
 #include "mediation/AdsSafe.h"
 #include "mediation/AdsUnityAdsController.h"
@@ -74,7 +74,7 @@ void AdsMainManagerController::OnDestroy() {
   if (instance.get() == this) instance.reset();
 }
 
-void AdsMainManagerController::ResetStatics() {
+void AdsMainManagerController::ResetState() {
   crossbtn.Clear();
   videocomplete.Clear();
 }
@@ -229,7 +229,7 @@ void AdsMainManagerController::HouseAdRotation() {
     if (lastattempt == 0) {
       lastattempt = 1;
       ++countlastattempt;
-      if (!busy && !QuorvaneAds::arlistgif.empty() && HouseAds().gifsAvailable()) {
+      if (!busy && !QuorvaneAds::arlistgif.empty() && HouseAdComponents::Current().gifsAvailable()) {
         lastWalk.push_back("house ad: gif");
         AdEvent("ADShow Gif");
         hide_Banner();
@@ -245,7 +245,7 @@ void AdsMainManagerController::HouseAdRotation() {
     if (lastattempt == 1) {
       lastattempt = 2;
       ++countlastattempt;
-      if (!busy && !QuorvaneAds::arlistfullinster.empty() && HouseAds().fullScreenFirstAvailable()) {
+      if (!busy && !QuorvaneAds::arlistfullinster.empty() && HouseAdComponents::Current().fullScreenFirstAvailable()) {
         lastWalk.push_back("house ad: full screen");
         AdEvent("ADShow fullscreen");
         hide_Banner();

@@ -42,12 +42,12 @@ void HookRunEnd() {
   static bool hooked = false;
   if (hooked) return;
   hooked = true;
-  ads::Simulation::OnReset([] { AdsManagerMainMenu::ResetStatics(); });
+  ads::Simulation::OnReset([] { AdsManagerMainMenu::ResetState(); });
 }
 
 }  // namespace
 
-void AdsManagerMainMenu::ResetStatics() {
+void AdsManagerMainMenu::ResetState() {
   nml_bannerView.reset();
   bannerView.reset();
   big_bannerView.reset();
@@ -216,7 +216,7 @@ void AdsManagerMainMenu::HandleBigFailedToLoad(const admob::LoadError& e) {
   AdsGuard([&] {
     checkbigbanner = false;
     // The native-ad presenter takes the slot over.
-    HouseAdComponents& native = HouseAds();
+    HouseAdComponents& native = HouseAdComponents::Current();
     native.set_admobFail(true);
     if (native.fbFail())
       native.showGif();

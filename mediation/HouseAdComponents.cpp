@@ -11,9 +11,9 @@ NullHouseAdComponents& Null() {
 HouseAdComponents* g_installed = nullptr;
 }  // namespace
 
-HouseAdComponents& HouseAds() { return g_installed ? *g_installed : Null(); }
+HouseAdComponents& HouseAdComponents::Current() { return g_installed ? *g_installed : Null(); }
 
-void InstallHouseAds(HouseAdComponents* c) {
+void HouseAdComponents::Install(HouseAdComponents* c) {
   g_installed = c;
   if (!c) Null() = NullHouseAdComponents();
 }

@@ -29,6 +29,12 @@ class HouseAdComponents {
   virtual bool fbFail() = 0;
   virtual void showGif() = 0;
   virtual eng::Routine ReadyToNative() = 0;
+
+  static HouseAdComponents& Current();
+  // Installs `c` (not owned; it outlives its use); null puts fresh null
+  // components back.
+  static void Install(HouseAdComponents* c);
+  static void ResetState() { Install(nullptr); }
 };
 
 class NullHouseAdComponents : public HouseAdComponents {
@@ -45,9 +51,5 @@ class NullHouseAdComponents : public HouseAdComponents {
   bool native_Start = false;
   bool isLoadingScene = false;
 };
-
-HouseAdComponents& HouseAds();
-// Installs `c` (not owned); null puts fresh null components back.
-void InstallHouseAds(HouseAdComponents* c);
 
 }  // namespace mediation

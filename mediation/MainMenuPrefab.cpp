@@ -15,8 +15,8 @@ using namespace mediation;
 void MainMenuPrefab::Start() {
   if (!Reachable()) return;
   AdsGuard([&] {
-    HouseAds().set_native_Start(true);
-    HouseAds().set_isLoadingScene(false);
+    HouseAdComponents::Current().set_native_Start(true);
+    HouseAdComponents::Current().set_isLoadingScene(false);
     Need(AdCallingHelper::AdCallingHelper_ins, "AdCallingHelper.AdCallingHelper_ins").HideBigBanner();
     AdsMainManagerController& m = Need(AdsMainManagerController::instance, "AdsMainManagerController.instance");
     m.hide_Banner();

@@ -73,7 +73,7 @@ bool NativeDialogPlugin::PressOk() { return Close(OK); }
 bool NativeDialogPlugin::PressCancel() { return Close(Cancel); }
 bool NativeDialogPlugin::Back() { return Close(Cancel); }
 
-void NativeDialogPlugin::Reset() {
+void NativeDialogPlugin::ResetState() {
   auto& s = S();
   s.open.clear();
   s.complete.Clear();

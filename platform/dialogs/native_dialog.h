@@ -52,7 +52,7 @@ class NativeDialogPlugin {
 
   // Closes every dialog without reporting and drops every listener (tests,
   // engine restarts).
-  static void Reset();
+  static void ResetState();
 };
 
 }  // namespace dialogs

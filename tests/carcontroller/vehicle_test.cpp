@@ -340,7 +340,7 @@ TEST_F(CarTest, SameInputsGiveTheSamePath) {
   auto run = [&]() {
     engine.reset();
     engine = std::make_unique<Engine>();
-    Input::Reset();
+    Input::ResetState();
     Ground();
     GameObject* root = GameObject::Create("Player");
     car::BuildVehicle(root, VehicleTuning::Car(), false);
@@ -351,7 +351,7 @@ TEST_F(CarTest, SameInputsGiveTheSamePath) {
     ScriptedInput::KeyAt(240, Key::Right, false);
     ScriptedInput::KeyAt(300, Key::Down, false);
     engine->RunFrames(360);
-    ScriptedInput::Clear();
+    ScriptedInput::ResetState();
     return std::make_pair(root->transform()->position(), root->transform()->rotation());
   };
   auto a = run();

@@ -20,15 +20,13 @@ using dialogs::NativeDialogPlugin;
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetEngineState();
-    eng::Application::ResetForTests();
-    NativeDialogPlugin::Reset();
+    testsupport::ResetProcessState();
     engine = std::make_unique<eng::Engine>();
     engine->RunFrames(1);
     listener = NativeDialogPlugin::onComplete().Add([this](int s) { states.push_back(s); });
   }
   void TearDown() override {
-    NativeDialogPlugin::Reset();
+    NativeDialogPlugin::ResetState();
     engine.reset();
   }
   static std::string TextAt(const std::string& path) {
@@ -56,7 +54,7 @@ TEST_F(DialogTest, EachWayOfAnsweringReportsItsState) {
                         Case{How::OkCall, 0, true}}) {
     SCOPED_TRACE(int(c.how));
     states.clear();
-    eng::Application::ResetForTests();
+    eng::Application::ResetState();
     int id = NativeDialogPlugin::Show("New Game Available", "Do you want to download a new version ? Truck Yard",
                                       "Ok", "Cancel");
     ASSERT_TRUE(NativeDialogPlugin::SetUrl(id, "https://play.google.com/store/apps/details?id=com.example.truck"));

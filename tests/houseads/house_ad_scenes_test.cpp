@@ -29,14 +29,10 @@ class HouseAdScenesTest : public HouseAdsTest {
  protected:
   void SetUp() override {
     HouseAdsTest::SetUp();
-    mediation::ResetStaticsForTests();
-    FullInster_ImageController::isLoadingScene = false;
-    FullInster_ImageController::HomeadIsShowing = false;
     std::string err;
     ASSERT_TRUE(ads::Simulation::ConfigureFromText(R"({"defaults": {"fill": 0, "latency": 0.1}})", 3, true, &err))
         << err;
     ads::Simulation::Install(*engine);
-    houseads::InstallAdComponents();
     mediation::RegisterTemplates();
     app::RegisterHouseAdScenes();
     QuorvaneAds::isBackFilledEnabled = true;
@@ -46,11 +42,6 @@ class HouseAdScenesTest : public HouseAdsTest {
     QuorvaneAds::arlistgif = {GifUrl("com.h.gif")};
     QuorvaneAds::arlistfullinster = {server->Url("/full/com.h.one.png"), server->Url("/full/com.h.two.png")};
     crossbtn_ = AdsMainManagerController::crossbtn.Add([this](void*, void*) { ++crossbtns; });
-  }
-  void TearDown() override {
-    houseads::UninstallAdComponents();
-    HouseAdsTest::TearDown();
-    mediation::ResetStaticsForTests();
   }
   // The manager and the long-lived house-ad object, brought up as the
   // splash does once the configuration is read.

@@ -13,18 +13,20 @@
 #include <string>
 #include <thread>
 
+#include "adsdk/QuorvaneAds.h"
+#include "adsdk/Quorvanelocal.h"
 #include "houseads/GifCache.h"
 #include "houseads/MyGifHandler.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/log.h"
+#include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
 #include "platform/media/gif_writer.h"
 #include "platform/net/websystem.h"
 #include "platform/prefs/prefs.h"
-#include "tests/support/adsdk_state.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/test_server.h"
 
@@ -52,18 +54,16 @@ inline std::string GifBytes(int frames, int w = 8, int h = 6, bool interlace = f
 class HouseAdsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    testsupport::ResetProcessState(7);
     dir_ = testsupport::MakeScratchDir("parkade-houseads");
     ASSERT_FALSE(dir_.empty());
     data = dir_ / "data";
     streaming = dir_ / "streaming";
     fs::create_directories(data);
     fs::create_directories(streaming);
-    testsupport::ResetEngineState();
-    eng::Application::ResetForTests();
     eng::Application::setStreamingAssetsPath(streaming.string());
     eng::Application::setPlatform(eng::RuntimePlatform::Android);
     testsupport::UseDataFolder(data);
-    testsupport::ResetAdSdkState(7);
     server = std::make_unique<TestServer>();
     StartEngine();
   }

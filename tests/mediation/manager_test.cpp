@@ -235,13 +235,13 @@ class HouseAdRotation : public MediationTest {
  protected:
   void SetUp() override {
     MediationTest::SetUp();
-    mediation::InstallHouseAds(&house);
+    mediation::HouseAdComponents::Install(&house);
     for (int index : {2, 3})
       eng::SceneManager::Register(index, index == 2 ? "HouseGif" : "HouseFull",
                                   [index](eng::Scene&) { eng::GameObject::Create("HouseAd" + std::to_string(index)); });
   }
   void TearDown() override {
-    mediation::InstallHouseAds(nullptr);
+    mediation::HouseAdComponents::Install(nullptr);
     MediationTest::TearDown();
   }
   StubHouseAds house;
