@@ -33,6 +33,8 @@ class AdComponents {
   virtual void LoadInterstitial() = 0;
   // FuLLInster_ImageSaver.instance.is_firstAvailable
   virtual bool is_firstAvailable() = 0;
+  // FuLLInster_ImageSaver.instance is still on its way to the first picture.
+  virtual bool firstPicturePending() = 0;
   // FullInster_ImageController.isLoadingScene (static)
   virtual void set_isLoadingScene(bool v) = 0;
   // NativeAdTest.native_Start and NativeAdTest.NativeLoaded (static)
@@ -62,6 +64,7 @@ class NullAdComponents : public AdComponents {
   void request_interestitial() override { throw ComponentMissing("AdsManagerMainMenu.instance"); }
   void LoadInterstitial() override { throw ComponentMissing("AdsFBInterstitialController.instance"); }
   bool is_firstAvailable() override { throw ComponentMissing("FuLLInster_ImageSaver.instance"); }
+  bool firstPicturePending() override { throw ComponentMissing("FuLLInster_ImageSaver.instance"); }
   void set_isLoadingScene(bool v) override { isLoadingScene = v; }
   void set_native_Start(bool v) override { native_Start = v; }
   bool NativeLoaded() override { return false; }

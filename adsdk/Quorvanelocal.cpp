@@ -286,6 +286,30 @@ void Quorvanelocal::loadstart_upads() {
     admanagercreated = true;
     Need(GifHandlerObj, "GifHandlerObj").SetActive(true);
 
+    // The house picture is fetched once the house ads come up (just above):
+    // when it is the startup ad of choice, the choice waits for the first
+    // picture (a moment; from the cache at once) instead of passing it over.
+    if (NetConnected && !QuorvaneAds::AD_NativePopupFlag && QuorvaneAds::AD_FullScreenHomeFlag &&
+        adsdk::AdComponents::Current().firstPicturePending()) {
+      StartCoroutine(WaitForFirstPicture(), "WaitForFirstPicture");
+      return;
+    }
+    StartupAdAndAnalytics();
+  });
+}
+
+eng::Routine Quorvanelocal::WaitForFirstPicture() {
+  const double until = eng::Time::realtimeSinceStartup() + kFirstPictureWait;
+  while (eng::Time::realtimeSinceStartup() < until &&
+         adsdk::AdsGuard(false, [] { return adsdk::AdComponents::Current().firstPicturePending(); }))
+    co_await eng::NextFrame{};
+  adsdk::AdsGuard([&] { StartupAdAndAnalytics(); });
+}
+
+// Steps 6 to 8 of the startup ads: one startup ad, then the Facebook SDK and
+// the "Consent Check" event.
+void Quorvanelocal::StartupAdAndAnalytics() {
+  {
     if (NetConnected) {
       if (QuorvaneAds::AD_NativePopupFlag) {
         Need(NativePopup, "NativePopup").SetActive(true);
@@ -327,7 +351,7 @@ void Quorvanelocal::loadstart_upads() {
       });
     }
     analytics::LogPairedEvent("Consent Check");
-  });
+  }
 }
 
 void Quorvanelocal::ShowStartApp() {

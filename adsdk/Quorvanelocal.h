@@ -106,6 +106,10 @@ class Quorvanelocal : public KVTNetworkHandlerDelegate {
   eng::Routine LoadWordsRoutine(std::string address);
   eng::Routine ProbeRoutine();
   eng::Routine FetchIconRoutine(std::string iconUrl, std::string package);
+  eng::Routine WaitForFirstPicture();
+  void StartupAdAndAnalytics();
+  // Real seconds the startup ad waits at most for the first house picture.
+  static constexpr double kFirstPictureWait = 2.0;
 
   std::shared_ptr<NetworkHandler> handler_;
   std::shared_ptr<media::Sprite> disclaimerSprite_;

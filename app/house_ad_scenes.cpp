@@ -38,7 +38,7 @@ ui::Button* CloseButton(GameObject* parent, Vec2 anchor, Vec2 pos, std::function
 
 void BuildGifAdScene() {
   eng::BuildScope scope;
-  GameObject* canvas = w::MakeCanvas(house_ad_paths::kGifCanvas, kHouseAdSorting)->gameObject();
+  GameObject* canvas = w::MakeCanvas(houseads::paths::kGifCanvas, kHouseAdSorting)->gameObject();
   w::AddImage(w::Fill("Dim", canvas), Color(0, 0, 0, 0.62f));  // the game below takes no taps
   GameObject* card = w::Element("Card", canvas, {0.5f, 0.5f}, {470, 560}, {0, 0});
   w::AddImage(card, pal::kPanelLight);
@@ -75,7 +75,7 @@ void BuildGifAdScene() {
 
 void BuildFullScreenAdScene() {
   eng::BuildScope scope;
-  GameObject* canvas = w::MakeCanvas(house_ad_paths::kFullCanvas, kHouseAdSorting)->gameObject();
+  GameObject* canvas = w::MakeCanvas(houseads::paths::kFullCanvas, kHouseAdSorting)->gameObject();
   w::AddImage(w::Fill("Dim", canvas), Color(0.02f, 0.03f, 0.05f, 0.9f));
   // The controller scales this object (0.8 over the startup screen), the
   // picture and its close button together.
@@ -105,7 +105,7 @@ void RegisterHouseAdScenes() {
 // ---- the long-lived holder and the icon ----
 
 GameObject* MakeHouseAdsHolder() {
-  GameObject* go = GameObject::Create(house_ad_paths::kHolder);
+  GameObject* go = GameObject::Create(houseads::paths::kHolder);
   go->AddComponent<MyGifHandler>();
   go->AddComponent<FuLLInster_ImageSaver>();
   go->SetActive(false);
@@ -142,7 +142,7 @@ GameObject* AddCrossPromoIcon(GameObject* parent, float y, float size) {
   tap->onClick.AddListener([S] {
     if (S) S->OnMiniaddicon();
   });
-  ui::Button* close = w::MakeButton("CloseButton", icon, {1, 1}, {48, 48}, {-6, -6}, "X",
+  ui::Button* close = w::MakeButton("CloseButton", icon, {1, 1}, {48, 48}, {-20, -20}, "X",
                                     Color(0.1f, 0.11f, 0.14f, 0.92f), 22, [S] {
                                       if (S) S->OnCrossbtn();
                                     });

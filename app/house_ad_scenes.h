@@ -3,6 +3,7 @@
 // the splash's long-lived house-ad object; and the cross-promotion icon as
 // the menu and level screens place it.
 #pragma once
+#include "houseads/HouseAdScreens.h"
 #include "platform/engine/math.h"
 
 namespace eng {
@@ -26,18 +27,5 @@ eng::GameObject* MakeHouseAdsHolder();
 // bottom), so the icon slides out of the screen to the left.
 eng::GameObject* AddCrossPromoIcon(eng::GameObject* parent, float y, float size = 112.f);
 
-namespace house_ad_paths {
-inline constexpr const char* kGifCanvas = "GifAdCanvas";
-inline constexpr const char* kGif = "GifAdCanvas/Card/GifFrame/Gif";
-inline constexpr const char* kGifInstall = "GifAdCanvas/Card/InstallButton";
-inline constexpr const char* kGifClose = "GifAdCanvas/Card/CloseButton";
-inline constexpr const char* kFullCanvas = "FullAdCanvas";
-inline constexpr const char* kFullPicture = "FullAdCanvas/Picture";
-inline constexpr const char* kFullClose = "FullAdCanvas/Picture/CloseButton";
-inline constexpr const char* kHolder = "HouseAds";
-// Relative to the icon's parent.
-inline constexpr const char* kIcon = "CrossPromoFrame/CrossPromoIcon";
-inline constexpr const char* kIconClose = "CrossPromoFrame/CrossPromoIcon/CloseButton";
-}  // namespace house_ad_paths
 
 }  // namespace app

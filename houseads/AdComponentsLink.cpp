@@ -37,6 +37,9 @@ void AdComponentsLink::LoadInterstitial() {
 bool AdComponentsLink::is_firstAvailable() {
   return Need(FuLLInster_ImageSaver::instance, "FuLLInster_ImageSaver.instance").is_firstAvailable();
 }
+bool AdComponentsLink::firstPicturePending() {
+  return Need(FuLLInster_ImageSaver::instance, "FuLLInster_ImageSaver.instance").firstPending();
+}
 void AdComponentsLink::set_isLoadingScene(bool v) { FullInster_ImageController::isLoadingScene = v; }
 void AdComponentsLink::set_native_Start(bool v) { NativeAdPresenter::Current().set_native_Start(v); }
 bool AdComponentsLink::NativeLoaded() { return NativeAdPresenter::Current().NativeLoaded(); }

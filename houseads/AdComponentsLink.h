@@ -17,6 +17,7 @@ class AdComponentsLink : public adsdk::AdComponents, public mediation::HouseAdCo
   void request_interestitial() override;
   void LoadInterstitial() override;
   bool is_firstAvailable() override;
+  bool firstPicturePending() override;
   void set_isLoadingScene(bool v) override;
   void set_native_Start(bool v) override;
   bool NativeLoaded() override;

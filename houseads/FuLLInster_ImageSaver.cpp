@@ -25,6 +25,11 @@ void FuLLInster_ImageSaver::OnDestroy() {
   if (instance.get() == this) instance.reset();
 }
 
+bool FuLLInster_ImageSaver::firstPending() const {
+  return eng::Application::isAndroid() && QuorvaneAds::isBackFilledEnabled && !QuorvaneAds::arlistfullinster.empty() &&
+         !firstAvailable_ && iterateicon == 0 && !stopped_;
+}
+
 std::string FuLLInster_ImageSaver::CachePath(const std::string& package) {
   return eng::Application::persistentDataPath() + "/" + package + "%fullinster.png";
 }
@@ -55,6 +60,7 @@ eng::Routine FuLLInster_ImageSaver::Temp_atbackend_GetAddPackage() {
     while (!www->isDone()) co_await eng::NextFrame{};
     if (www->isNetworkError() || www->isHttpError()) {
       eng::Log::Info("Internet not connected-- couldnot find icon");
+      stopped_ = true;
       co_return;
     }
     if (!houseads::CachePicture(CachePath(package), www->bytes(), address)) {

@@ -18,6 +18,9 @@ class FuLLInster_ImageSaver : public eng::Component {
 
   bool is_firstAvailable() const { return firstAvailable_; }
   bool is_iterationdone() const { return iterationDone_; }
+  // The first picture is still to come: the chain has it to fetch (or has
+  // not started yet) and has not stopped.
+  bool firstPending() const;
 
   void Awake() override;
   void Start() override;
@@ -32,4 +35,5 @@ class FuLLInster_ImageSaver : public eng::Component {
   eng::Routine Temp_atbackend_GetAddPackage();
   bool firstAvailable_ = false;
   bool iterationDone_ = false;
+  bool stopped_ = false;
 };

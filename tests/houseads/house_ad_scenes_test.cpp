@@ -79,24 +79,24 @@ TEST_F(HouseAdScenesTest, RotationShowsTheGifAndThePictureInTurnAndTheirButtonsA
   ASSERT_TRUE(RunUntil([&] { return Ready(); }));
 
   ASSERT_EQ(Fallback(m), "gif");
-  auto* display = eng::GameObject::Find(app::house_ad_paths::kGif)->GetComponent<GifDisplay>();
+  auto* display = eng::GameObject::Find(houseads::paths::kGif)->GetComponent<GifDisplay>();
   ASSERT_TRUE(display->MyGif);
   EXPECT_EQ(display->MyGif->Name, "com.h.gif");
   EXPECT_GE(display->shownFrame(), 0);
-  ASSERT_TRUE(Press(app::house_ad_paths::kGifInstall));
+  ASSERT_TRUE(Press(houseads::paths::kGifInstall));
   EXPECT_EQ(eng::Application::openedUrls().back(), "market://details?id=com.h.gif");
   EXPECT_EQ(crossbtns, 0);
-  ASSERT_TRUE(Press(app::house_ad_paths::kGifClose));
+  ASSERT_TRUE(Press(houseads::paths::kGifClose));
   EXPECT_EQ(crossbtns, 1);
   ASSERT_TRUE(RunUntil([] { return Gone(2); }));
 
   ASSERT_EQ(Fallback(m), "full");
   ASSERT_TRUE(RunUntil([] { return FullInster_ImageController::HomeadIsShowing; }));
-  auto* picture = eng::GameObject::Find(app::house_ad_paths::kFullPicture);
+  auto* picture = eng::GameObject::Find(houseads::paths::kFullPicture);
   ASSERT_TRUE(RunUntil([&] { return picture->GetComponent<ui::Image>()->sprite != nullptr; }));
   EXPECT_FLOAT_EQ(picture->transform()->localScale().x, 1.f);
   eng::Time::setTimeScale(0);  // as an opener over the startup screen leaves it
-  ASSERT_TRUE(Press(app::house_ad_paths::kFullClose));
+  ASSERT_TRUE(Press(houseads::paths::kFullClose));
   EXPECT_EQ(crossbtns, 2);
   EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f);
   EXPECT_FALSE(FullInster_ImageController::HomeadIsShowing);
@@ -105,15 +105,15 @@ TEST_F(HouseAdScenesTest, RotationShowsTheGifAndThePictureInTurnAndTheirButtonsA
 
   // Tapping the picture opens the store and closes it without a cross event.
   ASSERT_EQ(Fallback(m), "gif");
-  ASSERT_TRUE(Press(app::house_ad_paths::kGifClose));
+  ASSERT_TRUE(Press(houseads::paths::kGifClose));
   ASSERT_TRUE(RunUntil([] { return Gone(2); }));
   ASSERT_EQ(Fallback(m), "full");
   ASSERT_TRUE(RunUntil([&] {
-    auto* p = eng::GameObject::Find(app::house_ad_paths::kFullPicture);
+    auto* p = eng::GameObject::Find(houseads::paths::kFullPicture);
     return p && p->GetComponent<ui::Image>()->sprite != nullptr;
   }));
   const int before = crossbtns;
-  ASSERT_TRUE(Press(app::house_ad_paths::kFullPicture));
+  ASSERT_TRUE(Press(houseads::paths::kFullPicture));
   EXPECT_EQ(crossbtns, before);
   const std::string opened = eng::Application::openedUrls().back();
   EXPECT_TRUE(opened == "market://details?id=com.h.one" || opened == "market://details?id=com.h.two") << opened;
@@ -123,7 +123,7 @@ TEST_F(HouseAdScenesTest, RotationShowsTheGifAndThePictureInTurnAndTheirButtonsA
   QuorvaneAds::arlistfullinster.clear();
   for (int i = 0; i < 2; ++i) {
     ASSERT_EQ(Fallback(m), "gif");
-    ASSERT_TRUE(Press(app::house_ad_paths::kGifClose));
+    ASSERT_TRUE(Press(houseads::paths::kGifClose));
     ASSERT_TRUE(RunUntil([] { return Gone(2); }));
   }
 }
@@ -135,10 +135,10 @@ TEST_F(HouseAdScenesTest, OverALoadingScreenThePictureShowsAtFourFifths) {
     FullInster_ImageController::isLoadingScene = loading;
     eng::SceneManager::LoadSceneAsync(3, eng::LoadSceneMode::Additive);
     ASSERT_TRUE(RunUntil([] { return Loaded(3); }));
-    auto* picture = eng::GameObject::Find(app::house_ad_paths::kFullPicture);
+    auto* picture = eng::GameObject::Find(houseads::paths::kFullPicture);
     EXPECT_FLOAT_EQ(picture->transform()->localScale().x, loading ? 0.8f : 1.f);
     EXPECT_FALSE(FullInster_ImageController::isLoadingScene);
-    ASSERT_TRUE(Press(app::house_ad_paths::kFullClose));
+    ASSERT_TRUE(Press(houseads::paths::kFullClose));
     ASSERT_TRUE(RunUntil([] { return Gone(3); }));
   }
 }
@@ -159,9 +159,9 @@ TEST_F(HouseAdScenesTest, PrefetchTakesEntryZeroUntilDoneAndStopsAtAFailure) {
   for (int i = 0; i < 3; ++i) {
     eng::SceneManager::LoadSceneAsync(3, eng::LoadSceneMode::Additive);
     ASSERT_TRUE(RunUntil([] { return Loaded(3); }));
-    auto* c = eng::GameObject::Find(app::house_ad_paths::kFullPicture)->GetComponent<FullInster_ImageController>();
+    auto* c = eng::GameObject::Find(houseads::paths::kFullPicture)->GetComponent<FullInster_ImageController>();
     EXPECT_EQ(c->temp_addpackage, "com.h.one");
-    ASSERT_TRUE(Press(app::house_ad_paths::kFullClose));
+    ASSERT_TRUE(Press(houseads::paths::kFullClose));
     ASSERT_TRUE(RunUntil([] { return Gone(3); }));
   }
 }
@@ -175,7 +175,7 @@ TEST_F(HouseAdScenesTest, OffThePhoneNothingIsPrefetchedAndThePictureSceneStaysE
   eng::SceneManager::LoadSceneAsync(3, eng::LoadSceneMode::Additive);
   ASSERT_TRUE(RunUntil([] { return Loaded(3); }));
   for (int i = 0; i < 10; ++i) Frame();
-  EXPECT_EQ(eng::GameObject::Find(app::house_ad_paths::kFullPicture)->GetComponent<ui::Image>()->sprite, nullptr);
+  EXPECT_EQ(eng::GameObject::Find(houseads::paths::kFullPicture)->GetComponent<ui::Image>()->sprite, nullptr);
 }
 
 }  // namespace
