@@ -40,7 +40,8 @@ eng::Routine RewardUIController::Play(int rewardValue) {
   eng::Vec3 startScale = box() ? box()->transform()->localScale() : eng::Vec3{1, 1, 1};
 
   // Shake.
-  for (double t = 0; t < 2.0; t += 0.07) {
+  const double shakeFrom = eng::Time::realtimeSinceStartup();
+  while (eng::Time::realtimeSinceStartup() - shakeFrom < 2.0) {
     if (eng::GameObject* b = box()) {
       b->transform()->setLocalEulerAngles({0, 0, angle(random)});
       b->transform()->setLocalScale({startScale.x * scale(random), startScale.y * scale(random), startScale.z});
@@ -52,7 +53,8 @@ eng::Routine RewardUIController::Play(int rewardValue) {
     b->transform()->setLocalEulerAngles({0, 0, 0});
     eng::Vec3 from = b->transform()->localScale();
     eng::Vec3 to = startScale * 20.f;
-    for (double elapsed = 0; elapsed < 0.15; elapsed += eng::Time::unscaledDeltaTime()) {
+    const double burstFrom = eng::Time::realtimeSinceStartup();
+    for (double elapsed = 0; elapsed < 0.15; elapsed = eng::Time::realtimeSinceStartup() - burstFrom) {
       float k = float(elapsed / 0.2);
       if (eng::GameObject* g = box()) g->transform()->setLocalScale(from + (to - from) * k);
       co_await eng::NextFrame{};
