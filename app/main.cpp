@@ -16,6 +16,7 @@
 #include "platform/engine/report.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
+#include "platform/movie/movie_player.h"
 #include "platform/ads/simulation.h"
 #include "platform/android/device.h"
 #include "platform/net/websystem.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
       // No display or no GL 3.3: keep playing on the null backends.
       eng::Log::Warning("parkade: no window could be opened; running without one");
       render::InstallHeadless(engine);
+    } else {
+      movie::SetPlayer(std::make_shared<movie::ScreenMoviePlayer>());
     }
   } else {
     render::InstallHeadless(engine);
