@@ -103,8 +103,11 @@ media::Rect Movie::FrameUv(int frame) const {
   float tw = float(texture_->width()), th = float(texture_->height());
   int col = frame % info_.columns, row = frame / info_.columns;
   float w = float(info_.width) / tw, h = float(info_.height) / th;
-  // Rows run from the top of the picture; texture coordinates from the bottom.
-  return {float(col) * w, 1.f - float(row + 1) * h, w, h};
+  // Rows run from the top of the picture; texture coordinates from the
+  // bottom. Half a texel in on every side, so filtering never reaches into
+  // the neighbouring frames.
+  float ix = 0.5f / tw, iy = 0.5f / th;
+  return {float(col) * w + ix, 1.f - float(row + 1) * h + iy, w - 2 * ix, h - 2 * iy};
 }
 
 }  // namespace movie
