@@ -16,6 +16,7 @@
 #include "menu/WelcomeReward.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/input.h"
 #include "platform/engine/time.h"
 
 namespace menu {
@@ -53,6 +54,40 @@ class RewardPop : public eng::Component {
 
  private:
   float t_ = -1;
+};
+
+// The back key (Escape) on the reward screens: closes the one on top; on
+// the welcome it takes the gift, which is offered only once.
+class RewardBackKey : public eng::Component {
+ public:
+  eng::Ref<WelcomeReward> welcome;
+  eng::Ref<RateMe> rate;
+  eng::Ref<DailyRewardsInterface> window;
+  eng::Ref<RewardUIController> gift;
+  int welcomeCoins = 0;
+
+  static inline eng::Ref<RewardBackKey> current;
+
+  static bool Up(eng::GameObject* go) { return go && go->activeInHierarchy(); }
+  bool Open() const {
+    return (gift && Up(gift->gameObject())) || (window && Up(window->canvas.get())) ||
+           (rate && Up(rate->gameObject())) || (welcome && Up(welcome->Welcome.get()));
+  }
+  void Awake() override { current.reset(this); }
+  void LateUpdate() override {
+    if (!eng::Input::GetKeyDown(eng::Key::Escape)) return;
+    if (gift && Up(gift->gameObject())) {
+      gift->Close();
+    } else if (window && Up(window->panelReward.get())) {
+      window->OnCloseRewardClick();
+    } else if (window && Up(window->canvas.get())) {
+      window->OnCloseClick();
+    } else if (rate && Up(rate->gameObject())) {
+      rate->RateLater();
+    } else if (welcome && Up(welcome->Welcome.get())) {
+      welcome->GetReward(welcomeCoins);
+    }
+  }
 };
 
 GameObject* Backdrop(const std::string& name, GameObject* parent) {
@@ -226,6 +261,11 @@ RewardUIController* BuildGiftWindow(GameObject* canvas) {
 
 }  // namespace
 
+bool RewardScreenOpen() {
+  RewardBackKey* k = RewardBackKey::current.get();
+  return k && k->Open();
+}
+
 RewardScreens BuildRewardScreens(GameObject* canvas, GameObject* buttonParent, const RewardData& data) {
   RewardScreens out;
   if (!DailyRewardController::Instance) {
@@ -244,6 +284,12 @@ RewardScreens BuildRewardScreens(GameObject* canvas, GameObject* buttonParent, c
   BuildCalendar(canvas, out, data);
   welcome->DailyRewardPanel.reset(out.window->gameObject());
   out.gift = BuildGiftWindow(canvas);
+  auto* back = welcomeHost->AddComponent<RewardBackKey>();
+  back->welcome.reset(welcome);
+  back->rate.reset(welcome->Rate ? welcome->Rate->GetComponent<RateMe>() : nullptr);
+  back->window.reset(out.window);
+  back->gift.reset(out.gift);
+  back->welcomeCoins = data.welcomeCoins;
 
   if (buttonParent) {
     ui::Button* daily = w::MakeButton("DailyRewardButton", buttonParent, {0, 1}, {190, 64}, {115, -130},

@@ -33,6 +33,10 @@ inline constexpr const char* kGiftWindow = "GiftWindow";
 inline constexpr const char* kGiftClose = "GiftWindow/Card/CloseButton";
 }  // namespace reward_paths
 
+// Whether one of the reward screens is up over the menu (the menu's own back
+// key handling then leaves the key to them).
+bool RewardScreenOpen();
+
 struct RewardScreens {
   WelcomeReward* welcome = nullptr;
   DailyRewards* calendar = nullptr;
