@@ -41,6 +41,9 @@ void DailyRewardsInterface::UpdateUI() {
   if (btnClose) btnClose->gameObject()->SetActive(!readyToClaim_);
   if (btnClose2) btnClose2->gameObject()->SetActive(!readyToClaim_);
   if (readyToClaim_) {
+    // A day to claim brings the window up (also when the wait runs out
+    // while the menu is open).
+    if (canvas) canvas->SetActive(true);
     ScrollTo(dr->availableReward);
     if (textStatus) textStatus->text = kClaimText;
   } else if (textStatus) {
