@@ -148,7 +148,8 @@ TEST_F(CallPoints, TheRewardedButtonStoresOneHundredPerVideoOfTheSameComponent) 
 
 TEST_F(CallPoints, PressingTheRewardedButtonTwiceBeforeTheRewardPaysOnce) {
   Manager();
-  Order(4, "admob");
+  Order(4, "fb");
+  Forget();  // the start's own video has paid already
   Open(4);
   auto* caller = eng::GameObject::Find("MenuCanvas/WatchVideoButton")->GetComponent<WatchVideoCaller>();
   caller->showvideo();

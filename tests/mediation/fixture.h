@@ -100,14 +100,23 @@ class MediationTest : public ::testing::Test {
     std::string err;
     ASSERT_TRUE(ads::Simulation::ConfigureFromText(policy, 7, true, &err)) << err;
   }
-  // The manager and its adapters, started and given time to load.
+  // The manager and its adapters, started and given time to load; with a
+  // settling time also until a full-screen ad shown meanwhile has gone (see
+  // ClearScreen).
   AdsMainManagerController& Manager(double settle = 1.0) {
     eng::GameObject* go = eng::Instantiate(mediation::kAdManagerTemplate);
     EXPECT_NE(go, nullptr);
     engine->Step();
-    if (settle > 0) engine->RunSeconds(settle);
+    if (settle > 0) {
+      engine->RunSeconds(settle);
+      ClearScreen();
+    }
     return *AdsMainManagerController::instance;
   }
+  // A normal AdMob banner that loads after the rewarded video shows that
+  // video at once (so the manager's start often puts one on screen); waits
+  // until the viewer has watched and closed whatever is up.
+  void ClearScreen() { EXPECT_TRUE(Until([] { return !ads::Simulation::FullScreenBusy(); })); }
   static void Order(int mp_id, const std::string& names) { QuorvaneAds::setdata_orderstring(mp_id, names); }
   static void NoOrder(int mp_id) {
     std::erase_if(QuorvaneAds::ni.idnetowrk.adnetwork, [mp_id](const ADNetwork& e) { return e.mp_id == mp_id; });
