@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/menu_rewards.h"
 #include "app/options.h"
 #include "app/startup_scenes.h"
 #include "controls/Controls.h"
@@ -22,6 +23,7 @@
 #include "menu/MenuWidgets.h"
 #include "menu/PlayerCars.h"
 #include "menu/PlayerCarsSpecUI.h"
+#include "menu/RewardScreens.h"
 #include "menu/ShowcaseTurntable.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/application.h"
@@ -147,7 +149,8 @@ class MenuNavigator : public eng::Component {
       }
       return;
     }
-    if (eng::Input::GetKeyDown(eng::Key::Escape)) {
+    // The reward screens over the menu answer the back key themselves.
+    if (eng::Input::GetKeyDown(eng::Key::Escape) && !menu::RewardScreenOpen()) {
       if (exitPanel && exitPanel->activeSelf()) {
         h->QuitNo();
         h->EnableMenu(garage.get());
@@ -658,8 +661,10 @@ void BuildMenuScene() {
   // The bottom centre is the banner's: the buy and select button stand
   // under the stats card, the rewarded-video button above RATE US
   // and MORE.
-  if (GameObject* video = mediation::AttachMenuCallPoints(b.garagePanel))
-    ui::RectTransform::Of(video)->Place({0, 0}, {295, 64}, {167.5f, 130}, {0.5f, 0.5f});
+  GameObject* video = mediation::AttachMenuCallPoints(b.garagePanel);
+  if (video) ui::RectTransform::Of(video)->Place({0, 0}, {295, 64}, {167.5f, 130}, {0.5f, 0.5f});
+  AttachMenuRewards(b.garagePanel->transform()->parent()->gameObject(), b.garagePanel, video,
+                    Current().autoplay ? b.handler->gameObject() : nullptr);
   auto* turn = spawn->AddComponent<ShowcaseTurntable>();
   turn->handler.reset(b.handler);
   turn->showcaseCamera.reset(camera);

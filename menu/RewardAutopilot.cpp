@@ -29,8 +29,7 @@ bool RewardAutopilot::Press(const std::string& path) {
 }
 
 bool RewardAutopilot::FullScreenOver() {
-  for (const ads::ScreenItem& item : ads::Simulation::OnScreen())
-    if (item.kind == ads::ScreenItem::Kind::FullScreen) return true;
+  if (ads::Simulation::FullScreenBusy()) return true;
   // The house ads' scenes (GIF and full-screen picture) lie over the menu.
   return eng::SceneManager::GetSceneByBuildIndex(2) || eng::SceneManager::GetSceneByBuildIndex(3);
 }

@@ -127,8 +127,8 @@ GameObject* BuildWelcome(GameObject* canvas, WelcomeReward* welcome, int coins) 
   w::Label("Title", card, {0.5f, 1}, {700, 60}, {0, -60}, "WELCOME TO PARKADE!", 40, ui::TextAnchor::MiddleCenter,
            pal::kAccent, ui::FontStyle::Bold);
   w::Label("Message", card, {0.5f, 1}, {700, 40}, {0, -115}, "A gift to start your garage:", 26);
-  Picture("Coin", card, {0.5f, 0.5f}, {110, 110}, {-70, 0}, pictures::Coin());
-  w::Label("Amount", card, {0.5f, 0.5f}, {200, 80}, {70, 0}, std::to_string(coins), 56,
+  Picture("Coin", card, {0.5f, 0.5f}, {110, 110}, {-85, 0}, pictures::Coin());
+  w::Label("Amount", card, {0.5f, 0.5f}, {200, 80}, {90, 0}, std::to_string(coins), 56,
            ui::TextAnchor::MiddleLeft, pal::kText, ui::FontStyle::Bold);
   eng::Ref<WelcomeReward> ref(welcome);
   w::MakeButton("CollectButton", card, {0.5f, 0}, {300, 76}, {0, 70}, "COLLECT", pal::kGreen, 32, [ref, coins] {
@@ -169,11 +169,12 @@ DailyRewardUI* BuildTile(GameObject* row, int day, float x) {
   ui->textDay.reset(w::Label("DayLabel", tile, {0.5f, 1}, {130, 34}, {0, -24}, "Day " + std::to_string(day), 24,
                              ui::TextAnchor::MiddleCenter, pal::kText, ui::FontStyle::Bold));
   ui->imageReward.reset(Picture("Picture", tile, {0.5f, 0.5f}, {76, 76}, {0, 4}, nullptr));
-  ui->textReward.reset(w::Label("Amount", tile, {0.5f, 0}, {136, 40}, {0, 28}, "", 22, ui::TextAnchor::MiddleCenter,
+  ui->textReward.reset(w::Label("Amount", tile, {0.5f, 0}, {136, 52}, {0, 32}, "", 20, ui::TextAnchor::MiddleCenter,
                                 pal::kText, ui::FontStyle::Bold));
-  GameObject* mark = w::Element("Taken", tile, {1, 1}, {36, 36}, {-22, -22});
+  // A tick on the picture of a day already taken.
+  GameObject* mark = w::Element("Taken", tile, {0.5f, 0.5f}, {36, 36}, {30, -22});
   w::AddImage(mark, pal::kGreen, false);
-  w::AddLabel(mark, "OK", 16, ui::TextAnchor::MiddleCenter, pal::kText, ui::FontStyle::Bold);
+  w::AddLabel(mark, "\u2713", 24, ui::TextAnchor::MiddleCenter, pal::kText, ui::FontStyle::Bold);
   ui->claimedMark.reset(mark);
   ui->day = day;
   return ui;
