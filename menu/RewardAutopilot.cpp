@@ -2,13 +2,13 @@
 #include "menu/RewardAutopilot.h"
 
 #include "menu/RewardScreens.h"
-#include "menu/RewardUIController.h"
 #include "platform/ads/simulation.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
+#include "platform/prefs/prefs.h"
 #include "platform/ui/selectable.h"
 
 namespace paths = menu::reward_paths;
@@ -55,17 +55,18 @@ eng::Routine RewardAutopilot::Run() {
     }
     co_await eng::WaitForSecondsRealtime(interval);
   }
-  // The timed gift, when it is due.
+  // The timed gift, when it is due: taken, its coins counted up, and the
+  // window put away without waiting for the rest of the show.
   const std::string gift = buttonsPath + "/GiftButton";
   if (Shown(gift)) {
     co_await eng::WaitWhile([] { return FullScreenOver(); });
+    int counted = eng::PlayerPrefs::GetInt("CoinValue", 0);
     Press(gift);
-    co_await eng::WaitForSecondsRealtime(interval);
-    eng::GameObject* window = eng::GameObject::Find(c + paths::kGiftWindow);
-    eng::Ref<RewardUIController> ui(window ? window->GetComponent<RewardUIController>() : nullptr);
-    double until = eng::Time::realtimeSinceStartup() + 10;
-    co_await eng::WaitUntil([ui, until] { return !ui || !ui->isRewarding || eng::Time::realtimeSinceStartup() > until; });
-    if (Shown(c + paths::kGiftClose)) Press(c + paths::kGiftClose);
+    double until = eng::Time::realtimeSinceStartup() + 4;
+    co_await eng::WaitUntil([counted, until] {
+      return eng::PlayerPrefs::GetInt("CoinValue", 0) != counted || eng::Time::realtimeSinceStartup() > until;
+    });
+    if (eng::GameObject* window = eng::GameObject::Find(c + paths::kGiftWindow)) window->SetActive(false);
     co_await eng::WaitForSecondsRealtime(interval);
   }
   // The rewarded video, once: after the menu's own interstitial has had its

@@ -188,10 +188,12 @@ TEST_F(MenuSceneTest, AutopilotPicksTheHighestOpenLevelAndStartsIt) {
   app::SetCurrent(o);
   GameKeys::SetUnlockedLevels(6);
   Open();
-  engine->RunSeconds(16);
+  // The rewards on offer first (here the timed gift), then the level.
+  engine->RunUntil([this] { return ActiveScene() == "Day"; }, 60 * 40);
   app::SetCurrent(app::Options{});
   EXPECT_EQ(ActiveScene(), "Day");
   EXPECT_EQ(GameKeys::SelectedLevelIndex(), 6);
+  EXPECT_GE(GameKeys::Currency(), 20) << "the gift was taken";
 }
 
 // The garage's buttons stay whole on screen and clear of each other at the

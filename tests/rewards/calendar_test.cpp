@@ -243,20 +243,17 @@ TEST_F(CalendarTest, UnreadableClaimTimeStartsTheCycleAgain) {
   EXPECT_EQ(eng::PlayerPrefs::GetInt("LastReward", 0), 1);
 }
 
-// The child half of the kill test: run in a fresh process of this program,
-// it claims and dies at once, with no clean shutdown.
-TEST_F(CalendarTest, KillChildClaimsAndDies) {
-  const char* store = std::getenv("PARKADE_KILL_STORE");
-  if (!store) GTEST_SKIP() << "run by CoinsOfAClaimSurviveAKillRightAfterIt";
-  eng::PlayerPrefs::Close();
-  eng::PlayerPrefs::Open(store);
-  Flags(false, false, true);
-  Visit();
-  screens.window->OnClaimClick();
-  ::raise(SIGKILL);
-}
-
 TEST_F(CalendarTest, CoinsOfAClaimSurviveAKillRightAfterIt) {
+  // Run again in a fresh process of this program, the test claims and dies
+  // at once, with no clean shutdown.
+  if (const char* killed = std::getenv("PARKADE_KILL_STORE")) {
+    eng::PlayerPrefs::Close();
+    eng::PlayerPrefs::Open(killed);
+    Flags(false, false, true);
+    Visit();
+    screens.window->OnClaimClick();
+    ::raise(SIGKILL);
+  }
   std::string store = (dir() / "killed.sqlite3").string();
   eng::PlayerPrefs::Close();
   eng::PlayerPrefs::Open(store);
@@ -267,7 +264,7 @@ TEST_F(CalendarTest, CoinsOfAClaimSurviveAKillRightAfterIt) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::setenv("PARKADE_KILL_STORE", store.c_str(), 1);
-    ::execl("/proc/self/exe", "rewards_tests", "--gtest_filter=CalendarTest.KillChildClaimsAndDies", nullptr);
+    ::execl("/proc/self/exe", "rewards_tests", "--gtest_filter=CalendarTest.CoinsOfAClaimSurviveAKillRightAfterIt", nullptr);
     ::_exit(127);
   }
   int status = 0;
