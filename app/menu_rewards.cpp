@@ -14,7 +14,7 @@ namespace app {
 
 void AttachMenuRewards(eng::GameObject* canvas, eng::GameObject* garage, eng::GameObject* video,
                        eng::GameObject* autopilotHost) {
-  menu::BuildRewardScreens(canvas, garage, menu::LoadedRewardData());
+  menu::BuildRewardScreens(canvas, garage, menu::RewardFile::Loaded());
   if (video)
     if (auto* caller = video->GetComponent<WatchVideoCaller>()) caller->wallet = std::make_shared<menu::VideoCoins>();
   if (autopilotHost) {

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "game/GameKeys.h"
+#include "shared/GameKeys.h"
 #include "platform/prefs/prefs.h"
 
 namespace menu {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "game/GameKeys.h"
+#include "shared/GameKeys.h"
 #include "menu/Coins.h"
 #include "menu/DateTimeText.h"
 #include "platform/engine/engine.h"

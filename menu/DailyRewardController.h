@@ -21,6 +21,8 @@ class DailyRewardController : public eng::Component {
 
   void Awake() override;
   void OnDestroy() override;
+  // Forgets the run's controller (a new run makes its own).
+  static void ResetState() { Instance.reset(nullptr); }
 
   bool CanRewardNow() const;
   // Uniform from minRewardValue to maxRewardValue inclusive.

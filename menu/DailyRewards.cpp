@@ -1,7 +1,7 @@
 // The daily-reward calendar.
 #include "menu/DailyRewards.h"
 
-#include "game/GameKeys.h"
+#include "shared/GameKeys.h"
 #include "menu/Coins.h"
 #include "menu/DateTimeText.h"
 #include "platform/engine/log.h"

@@ -149,7 +149,7 @@ std::optional<RewardData>& Cache() {
 }
 }  // namespace
 
-const RewardData& LoadedRewardData() {
+const RewardData& RewardFile::Loaded() {
   auto& c = Cache();
   if (!c) {
     std::string path = eng::Application::assetsPath() + "/rewards.json";
@@ -166,6 +166,6 @@ const RewardData& LoadedRewardData() {
   return *c;
 }
 
-void ResetRewardDataForTests() { Cache().reset(); }
+void RewardFile::ResetState() { Cache().reset(); }
 
 }  // namespace menu

@@ -23,7 +23,9 @@ RewardData DefaultRewardData();
 // that cannot be used at all gives the built-in values.
 RewardData ParseRewardData(const std::string& json, const std::string& source);
 // assets/rewards.json of the running game, read once per run.
-const RewardData& LoadedRewardData();
-void ResetRewardDataForTests();
+struct RewardFile {
+  static const RewardData& Loaded();
+  static void ResetState();  // read again on next use
+};
 
 }  // namespace menu

@@ -73,9 +73,13 @@ class RewardBackKey : public eng::Component {
     return (gift && Up(gift->gameObject())) || (window && Up(window->canvas.get())) ||
            (rate && Up(rate->gameObject())) || (welcome && Up(welcome->Welcome.get()));
   }
+  // Up, or it took this frame's back key (whichever component reads the
+  // key first, the menu behind leaves it alone).
+  bool Answering() const { return Open() || answeredFrame_ == eng::Time::frameCount(); }
   void Awake() override { current.reset(this); }
   void LateUpdate() override {
-    if (!eng::Input::GetKeyDown(eng::Key::Escape)) return;
+    if (!eng::Input::GetKeyDown(eng::Key::Escape) || !Open()) return;
+    answeredFrame_ = eng::Time::frameCount();
     if (gift && Up(gift->gameObject())) {
       gift->Close();
     } else if (window && Up(window->panelReward.get())) {
@@ -88,6 +92,9 @@ class RewardBackKey : public eng::Component {
       welcome->GetReward(welcomeCoins);
     }
   }
+
+ private:
+  uint64_t answeredFrame_ = ~0ull;
 };
 
 GameObject* Backdrop(const std::string& name, GameObject* parent) {
@@ -264,7 +271,7 @@ RewardUIController* BuildGiftWindow(GameObject* canvas) {
 
 bool RewardScreenOpen() {
   RewardBackKey* k = RewardBackKey::current.get();
-  return k && k->Open();
+  return k && k->Answering();
 }
 
 RewardScreens BuildRewardScreens(GameObject* canvas, GameObject* buttonParent, const RewardData& data) {

@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "game/GameKeys.h"
+#include "shared/GameKeys.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/time.h"
 

@@ -2,7 +2,7 @@
 #include "menu/WelcomeReward.h"
 
 #include "adsdk/QuorvaneAds.h"
-#include "game/GameKeys.h"
+#include "shared/GameKeys.h"
 #include "menu/Coins.h"
 #include "platform/prefs/prefs.h"
 

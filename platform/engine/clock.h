@@ -65,6 +65,7 @@ class LocalClock {
   }
   // Back to the real clock.
   static void UseSystemClock() { state() = State{}; }
+  static void ResetState() { UseSystemClock(); }
   static bool isSetForTests() { return state().set; }
 
  private:

@@ -115,6 +115,8 @@ bool ScreenMoviePlayer::isPlaying() const { return eng::GameObject::Find(kObject
 
 IMoviePlayer& Player() { return *Current(); }
 
+void ResetState() { SetPlayer(nullptr); }
+
 void SetPlayer(std::shared_ptr<IMoviePlayer> player) {
   Current() = player ? std::move(player) : std::make_shared<NullMoviePlayer>();
 }

@@ -42,5 +42,7 @@ std::string MoviePath(const std::string& name);
 // The player of the run (the null one until one is installed).
 IMoviePlayer& Player();
 void SetPlayer(std::shared_ptr<IMoviePlayer> player);
+// Back to the null player.
+void ResetState();
 
 }  // namespace movie

@@ -13,7 +13,6 @@
 #include "platform/engine/scene.h"
 #include "platform/movie/movie_player.h"
 #include "platform/ui/ui.h"
-#include "tests/support/adsdk_state.h"
 #include "tests/support/engine_fixture.h"
 
 namespace paths = app::ads_demo_paths;
@@ -37,15 +36,13 @@ class CountingPlayer : public movie::IMoviePlayer {
 class AdsDemoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetEngineState();
-    eng::Application::ResetForTests();
-    testsupport::ResetAdSdkState(7);
+    testsupport::ResetProcessState(7);
     engine = std::make_unique<eng::Engine>();
     app::RegisterAdsDemoScene();
   }
   void TearDown() override {
     engine.reset();
-    movie::SetPlayer(nullptr);
+    movie::ResetState();
   }
   void Open() {
     eng::SceneManager::LoadScene(app::kAdsDemoScene);

@@ -12,17 +12,14 @@
 #include "platform/engine/input.h"
 #include "platform/engine/scene.h"
 #include "platform/movie/movie_player.h"
-#include "tests/support/adsdk_state.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/window_fixture.h"
 
 namespace {
 
 TEST(AdsDemoWindowTest, MovieCoversTheScreenUpright) {
-  testsupport::ResetEngineState();
-  eng::Application::ResetForTests();
+  testsupport::ResetProcessState(3);
   eng::Application::setAssetsPath(PARKADE_SOURCE_DIR "/assets");
-  testsupport::ResetAdSdkState(3);
   std::string dir = testsupport::MakeScratchDir("parkade-adsdemo-window");
   ASSERT_FALSE(dir.empty());
   {

@@ -39,8 +39,7 @@ TEST(MovieInfoTest, DescriptionsAreReadStrictly) {
 class MoviePlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetEngineState();
-    eng::Application::ResetForTests();
+    testsupport::ResetProcessState();
     eng::Application::setAssetsPath(PARKADE_SOURCE_DIR "/assets");
     engine = std::make_unique<eng::Engine>();
     eng::SceneManager::Register(0, "Screen", [](eng::Scene&) { eng::GameObject::Create("Thing"); });
@@ -49,7 +48,7 @@ class MoviePlayerTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    movie::SetPlayer(nullptr);
+    movie::ResetState();
   }
   // Steps until the sheet is decoded (a worker thread does it).
   void WaitDecoded(movie::IMoviePlayer& p) {
@@ -109,7 +108,7 @@ TEST_F(MoviePlayerTest, TouchOrBackCancelsAndABrokenMovieClosesWithALogLine) {
       eng::Input::SetKey(eng::Key::Escape, true);
     engine->Step();
     engine->Step();
-    eng::Input::Reset();
+    eng::Input::ResetState();
     EXPECT_FALSE(player.isPlaying()) << way;
   }
   eng::Log::ClearCapture();

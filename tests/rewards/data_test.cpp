@@ -5,15 +5,15 @@
 #include "menu/RewardData.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
+#include "tests/support/process_state.h"
 
 namespace {
 
 TEST(RewardDataTest, ShippedFileMatchesTheBuiltInRewards) {
-  eng::Log::SetEcho(false);
-  eng::Log::ClearCapture();
+  testsupport::ResetProcessState();
   eng::Application::setAssetsPath(PARKADE_SOURCE_DIR "/assets");
-  menu::ResetRewardDataForTests();
-  const menu::RewardData& shipped = menu::LoadedRewardData();
+  menu::RewardFile::ResetState();
+  const menu::RewardData& shipped = menu::RewardFile::Loaded();
   menu::RewardData builtIn = menu::DefaultRewardData();
   EXPECT_TRUE(eng::Log::Lines().empty());
   EXPECT_EQ(shipped.welcomeCoins, builtIn.welcomeCoins);
@@ -27,7 +27,7 @@ TEST(RewardDataTest, ShippedFileMatchesTheBuiltInRewards) {
     EXPECT_EQ(shipped.days[i].prefName, builtIn.days[i].prefName) << i;
     EXPECT_NE(shipped.days[i].sprite, nullptr) << i;
   }
-  menu::ResetRewardDataForTests();
+  menu::RewardFile::ResetState();
 }
 
 TEST(RewardDataTest, BrokenDocumentsKeepWhatIsUsable) {

@@ -31,24 +31,19 @@ inline constexpr int64_t kMorning = 638456580000000000;
 class RewardsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetEngineState();
-    eng::Application::ResetForTests();
+    testsupport::ResetProcessState();
     dir_ = testsupport::MakeScratchDir("parkade-rewards");
     ASSERT_FALSE(dir_.empty());
     eng::Application::setAssetsPath(PARKADE_SOURCE_DIR "/assets");
     testsupport::UseDataFolder(dir_);
     eng::PlayerPrefs::DeleteAll();
-    analytics::EventLog::ClearForTests();
-    analytics::FacebookSdk::ResetForTests();
-    QuorvaneAds::ResetToStartValues();
-    menu::ResetRewardDataForTests();
     eng::LocalClock::SetForTests(kMorning, 3600);
     engine = std::make_unique<eng::Engine>();
   }
   void TearDown() override {
     engine.reset();
-    DailyRewardController::Instance.reset(nullptr);
-    eng::LocalClock::UseSystemClock();
+    DailyRewardController::ResetState();
+    eng::LocalClock::ResetState();
     eng::PlayerPrefs::Close();
     testsupport::RemoveScratchDir(dir_);
   }

@@ -22,9 +22,6 @@ class MenuRewardsTest : public MediationTest {
   void SetUp() override {
     MediationTest::SetUp();
     eng::Application::setAssetsPath(PARKADE_SOURCE_DIR "/assets");
-    menu::VehicleCatalog::Reset();
-    PlayerCars::ResetForTests();
-    menu::ResetRewardDataForTests();
     eng::LocalClock::SetForTests(638456580000000000, 0);
     QuorvaneAds::AD_WellcomeRewardFlag = true;
     QuorvaneAds::RatePanelMainD = true;
