@@ -221,13 +221,13 @@ void BuildCalendar(GameObject* canvas, RewardScreens& out, const RewardData& dat
                                        Call(iface, &DailyRewardsInterface::OnCloseClick)));
 
   GameObject* message = Backdrop("Message", window);
-  GameObject* mcard = Card(message, {620, 340});
+  GameObject* mcard = Card(message, {620, 380});
   w::Label("Title", mcard, {0.5f, 1}, {560, 60}, {0, -56}, "REWARD CLAIMED", 36, ui::TextAnchor::MiddleCenter,
            pal::kAccent, ui::FontStyle::Bold);
-  iface->imageReward.reset(Picture("Picture", mcard, {0.5f, 0.5f}, {96, 96}, {0, 20}, pictures::Coin()));
-  iface->textReward.reset(w::Label("Text", mcard, {0.5f, 0.5f}, {580, 44}, {0, -56}, "", 30,
+  iface->imageReward.reset(Picture("Picture", mcard, {0.5f, 0.5f}, {96, 96}, {0, 40}, pictures::Coin()));
+  iface->textReward.reset(w::Label("Text", mcard, {0.5f, 0.5f}, {580, 44}, {0, -44}, "", 30,
                                    ui::TextAnchor::MiddleCenter, pal::kText, ui::FontStyle::Bold));
-  w::MakeButton("OkButton", mcard, {0.5f, 0}, {220, 70}, {0, 56}, "OK", pal::kGreen, 30,
+  w::MakeButton("OkButton", mcard, {0.5f, 0}, {220, 70}, {0, 58}, "OK", pal::kGreen, 30,
                 Call(iface, &DailyRewardsInterface::OnCloseRewardClick));
   iface->panelReward.reset(message);
   message->SetActive(false);
@@ -258,8 +258,9 @@ RewardUIController* BuildGiftWindow(GameObject* canvas) {
   GameObject* congrats = w::Element("Congrats", card, {0.5f, 1}, {600, 60}, {0, -52});
   w::AddLabel(congrats, "CONGRATULATIONS!", 40, ui::TextAnchor::MiddleCenter, pal::kAccent, ui::FontStyle::Bold);
   gift->congratsText.reset(congrats);
-  gift->cointext.reset(w::Label("Collected", card, {0.5f, 0}, {600, 30}, {0, 120}, "0", 20,
+  gift->cointext.reset(w::Label("Collected", card, {0.5f, 0}, {600, 30}, {0, 120}, "", 20,
                                 ui::TextAnchor::MiddleCenter, pal::kDimText));
+  gift->cointextFormat = "Gift coins so far: {0}";
   w::MakeButton("CloseButton", card, {0.5f, 0}, {220, 70}, {0, 60}, "OK", pal::kGreen, 30,
                 Call(gift, &RewardUIController::Close));
   for (GameObject* g : {burst, reward, congrats}) g->SetActive(false);

@@ -9,9 +9,15 @@
 
 using game::GameKeys;
 
-void RewardUIController::OnEnable() {
-  if (cointext) cointext->text = std::to_string(GameKeys::CoinValue());
+void RewardUIController::ShowCounter() {
+  if (!cointext) return;
+  std::string text = cointextFormat;
+  size_t at = text.find("{0}");
+  std::string n = std::to_string(GameKeys::CoinValue());
+  cointext->text = at == std::string::npos ? n : text.replace(at, 3, n);
 }
+
+void RewardUIController::OnEnable() { ShowCounter(); }
 
 void RewardUIController::OnDisable() {
   // Hiding the window stops its routine; a later gift must be able to play.
@@ -72,7 +78,7 @@ eng::Routine RewardUIController::Play(int rewardValue) {
   }
   if (rewardText) rewardText->text = std::to_string(rewardValue);
   GameKeys::SetCoinValue(GameKeys::CoinValue() + rewardValue);
-  if (cointext) cointext->text = std::to_string(GameKeys::CoinValue());
+  ShowCounter();
 
   co_await eng::WaitForSecondsRealtime(0.2f);
   if (congratsText) congratsText->SetActive(true);

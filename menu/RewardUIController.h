@@ -1,6 +1,8 @@
 // The timed gift's window: a gift box that shakes for two seconds, bursts,
 // and gives way to the coins counting up, the congratulation and a sunburst.
 #pragma once
+#include <string>
+
 #include "platform/engine/component.h"
 #include "platform/ui/graphic.h"
 
@@ -14,6 +16,7 @@ class RewardUIController : public eng::Component {
   eng::Ref<eng::GameObject> reward;  // carries an Animator with the trigger "Reward"
   eng::Ref<ui::Text> rewardText;
   eng::Ref<ui::Text> cointext;  // "CoinValue", the window's own counter
+  std::string cointextFormat = "{0}";  // {0}: the counter
   bool isRewarding = false;
 
   // Plays the gift for `rewardValue` coins (ignored while one is playing).
@@ -26,4 +29,5 @@ class RewardUIController : public eng::Component {
 
  private:
   eng::Routine Play(int rewardValue);
+  void ShowCounter();
 };

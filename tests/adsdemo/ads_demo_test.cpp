@@ -4,8 +4,12 @@
 #include <memory>
 #include <set>
 
+#include "adsdk/AGameUtils.h"
 #include "adsdk/AdsStart.h"
+#include "adsdk/QuorvaneAds.h"
 #include "app/ads_demo_scene.h"
+#include "platform/analytics/event_log.h"
+#include "platform/analytics/facebook.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/input.h"

@@ -90,7 +90,7 @@ TEST_F(GiftTest, GiftBoxShakesBurstsAndCountsTheCoinsUp) {
   engine->RunSeconds(0.6);
   EXPECT_EQ(w->rewardText->text, "31");
   EXPECT_EQ(eng::PlayerPrefs::GetInt("CoinValue", 0), 36);
-  EXPECT_EQ(w->cointext->text, "36");
+  EXPECT_EQ(w->cointext->text, "Gift coins so far: 36");
   EXPECT_TRUE(w->congratsText->activeSelf());
   EXPECT_TRUE(w->sunburst->activeSelf());
   EXPECT_TRUE(w->isRewarding);
