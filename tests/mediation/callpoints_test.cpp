@@ -2,7 +2,6 @@
 // the delayed interstitial request, the rewarded-video button and the
 // game's own call functions.
 #include "fixture.h"
-#include "game/AdCalls.h"
 #include "mediation/AdCallingHelper.h"
 #include "mediation/AdLoadWarning.h"
 #include "mediation/GameplayPrefab.h"
@@ -10,6 +9,7 @@
 #include "mediation/WatchVideoCaller.h"
 #include "platform/engine/input.h"
 #include "platform/ui/ui.h"
+#include "shared/AdCalls.h"
 
 namespace {
 
@@ -198,7 +198,7 @@ TEST_F(CallPoints, TheGameCallsEndInTheCatchAllWithoutTheAdComponents) {
       {"LoadBannerAd", [] { adcalls::LoadBannerAd(); }},
   };
   for (bool templates : {true, false}) {
-    if (!templates) eng::Resources::Clear();
+    if (!templates) eng::Resources::ResetState();
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       Forget();

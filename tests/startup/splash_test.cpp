@@ -218,8 +218,8 @@ TEST_F(SplashTest, IconsFetchedOncePerDeviceInListOrder) {
 
   // Next start on the same device: nothing already cached is fetched again.
   engine.reset();
-  QuorvaneAds::ResetToStartValues();
-  Quorvanelocal::ResetStaticsToStartValues();
+  QuorvaneAds::ResetState();
+  Quorvanelocal::ResetState();
   engine = std::make_unique<eng::Engine>();
   engine->Own<eng::WebRequestSystem>();
   server->Set("/icons/com.parkade.cargoship.png", 200, Png(8, 8));
