@@ -550,7 +550,7 @@ void BuildMenuScene() {
   // The bottom centre is the banner's: the buy and select button stand
   // under the stats card, the rewarded-video button above RATE US
   // and MORE.
-  GameObject* video = mediation::AttachMenuCallPoints(b.garagePanel);
+  GameObject* video = mediation::AttachMenuCallPoints(b.garagePanel, b.handler->loadingScreen.get());
   if (video) ui::RectTransform::Of(video)->Place({0, 0}, {295, 64}, {167.5f, 130}, {0.5f, 0.5f});
   AttachMenuRewards(b.garagePanel->transform()->parent()->gameObject(), b.garagePanel, video,
                     Current().autoplay ? b.handler->gameObject() : nullptr);
