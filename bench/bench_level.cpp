@@ -19,6 +19,7 @@
 #include <numeric>
 #include <vector>
 
+#include "app/front_end.h"
 #include "app/level_scene.h"
 #include "app/options.h"
 #include "game/LevelData.h"
@@ -63,17 +64,17 @@ struct LevelRun {
   ~LevelRun() {
     eng::PlayerPrefs::Close();
     app::SetCurrent(app::Options{});
-    app::ResetLevelLayouts();
+    app::ResetState();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
   // A fresh engine with the level scene loaded and built.
   std::unique_ptr<eng::Engine> Start() {
     eng::SessionReport::runs().clear();
-    eng::SceneManager::ClearRegistry();
-    eng::Resources::Clear();
+    eng::SceneManager::ResetState();
+    eng::Resources::ResetState();
     auto engine = std::make_unique<eng::Engine>();
-    render::InstallHeadless(*engine);  // UI events, null audio, draw lists built but not drawn
+    app::InstallHeadless(*engine);  // UI events, null audio, draw lists built but not drawn
     eng::Time::setTimeScale(1);
     app::RegisterLevelScene(5);
     eng::SceneManager::LoadScene("Day");
@@ -108,7 +109,7 @@ void BM_BusiestLevelFrame(benchmark::State& state) {
   double bulletSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    app::ResetLevelLayouts();
+    app::ResetState();
     auto engine = run.Start();
     const double sim0 = eng::PhysicsWorld::Get() ? eng::PhysicsWorld::Get()->simulationSeconds() : 0;
     state.ResumeTiming();
@@ -199,7 +200,7 @@ void BM_LevelFrameWith(benchmark::State& state) {
   int asleep = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    app::ResetLevelLayouts();
+    app::ResetState();
     // The layouts are read once and kept; the props join the level's own.
     auto& layouts = const_cast<std::vector<game::LevelLayout>&>(app::LevelLayouts());
     AddProps(layouts[0], props);
