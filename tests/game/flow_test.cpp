@@ -289,6 +289,16 @@ TEST_F(GameTest, CountdownFailsAndRestartKeepsProgress) {
   Driven(lv)->GetComponent<Parker>()->Parked();  // success after fail is ignored
   EXPECT_FALSE(lv.gm->SuccessPanel->activeSelf());
   EXPECT_EQ(GameKeys::UnlockedLevels(), 4);
+  // Something that thaws game time over the end panel (a house ad closing)
+  // does not run the finished level again; pausing and resuming does, as
+  // the flow has no guard there.
+  Time::setTimeScale(1);
+  Steps(1);
+  EXPECT_EQ(Time::timeScale(), 0.f);
+  lv.gm->Pause();
+  lv.gm->Resume();
+  Steps(1);
+  EXPECT_EQ(Time::timeScale(), 1.f);
 
   lv.gm->Restart();
   EXPECT_TRUE(Logged("level_started_RestartBtn_2"));
