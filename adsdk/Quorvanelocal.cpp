@@ -266,6 +266,9 @@ void Quorvanelocal::StartFetch() {
 
 void Quorvanelocal::loadstart_upads() {
   if (!fourthcheck) return;
+  // Each step that calls into another component ends on its own when that
+  // component is missing ("Ads Not Initialized"); the later steps still run,
+  // so a missing house-ad component does not keep the analytics SDKs down.
   adsdk::AdsGuard([&] {
     fourthcheck = false;
     auto& ids = analytics::FacebookSdk::AppIds();
@@ -275,7 +278,8 @@ void Quorvanelocal::loadstart_upads() {
     else
       ids[0] = fbId;
     AGameUtils::initAnalytics();
-
+  });
+  adsdk::AdsGuard([&] {
     if (!admanagerTemplate) throw std::runtime_error("admanagerTemplate is not set");
     if (!eng::Instantiate(admanagerTemplate, transform()->position(), eng::Quat(1, 0, 0, 0)))
       throw std::runtime_error("the ad manager could not be created");
@@ -285,17 +289,19 @@ void Quorvanelocal::loadstart_upads() {
 
     admanagercreated = true;
     Need(GifHandlerObj, "GifHandlerObj").SetActive(true);
-
-    // The house picture is fetched once the house ads come up (just above):
-    // when it is the startup ad of choice, the choice waits for the first
-    // picture (a moment; from the cache at once) instead of passing it over.
-    if (NetConnected && !QuorvaneAds::AD_NativePopupFlag && QuorvaneAds::AD_FullScreenHomeFlag &&
-        adsdk::AdComponents::Current().firstPicturePending()) {
-      StartCoroutine(WaitForFirstPicture(), "WaitForFirstPicture");
-      return;
-    }
-    StartupAdAndAnalytics();
   });
+  // The house picture is fetched once the house ads come up (just above):
+  // when it is the startup ad of choice, the choice waits for the first
+  // picture (a moment; from the cache at once) instead of passing it over.
+  const bool wait = adsdk::AdsGuard(false, [&] {
+    return NetConnected && !QuorvaneAds::AD_NativePopupFlag && QuorvaneAds::AD_FullScreenHomeFlag &&
+           adsdk::AdComponents::Current().firstPicturePending();
+  });
+  if (wait) {
+    StartCoroutine(WaitForFirstPicture(), "WaitForFirstPicture");
+    return;
+  }
+  StartupAdAndAnalytics();
 }
 
 eng::Routine Quorvanelocal::WaitForFirstPicture() {
@@ -303,13 +309,13 @@ eng::Routine Quorvanelocal::WaitForFirstPicture() {
   while (eng::Time::realtimeSinceStartup() < until &&
          adsdk::AdsGuard(false, [] { return adsdk::AdComponents::Current().firstPicturePending(); }))
     co_await eng::NextFrame{};
-  adsdk::AdsGuard([&] { StartupAdAndAnalytics(); });
+  StartupAdAndAnalytics();
 }
 
 // Steps 6 to 8 of the startup ads: one startup ad, then the Facebook SDK and
 // the "Consent Check" event.
 void Quorvanelocal::StartupAdAndAnalytics() {
-  {
+  adsdk::AdsGuard([&] {
     if (NetConnected) {
       if (QuorvaneAds::AD_NativePopupFlag) {
         Need(NativePopup, "NativePopup").SetActive(true);
@@ -341,7 +347,8 @@ void Quorvanelocal::StartupAdAndAnalytics() {
         }
       }
     }
-
+  });
+  adsdk::AdsGuard([&] {
     if (analytics::FacebookSdk::IsInitialized()) {
       analytics::FacebookSdk::ActivateApp();
     } else {
@@ -351,7 +358,7 @@ void Quorvanelocal::StartupAdAndAnalytics() {
       });
     }
     analytics::LogPairedEvent("Consent Check");
-  }
+  });
 }
 
 void Quorvanelocal::ShowStartApp() {
