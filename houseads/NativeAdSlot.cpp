@@ -2,6 +2,7 @@
 #include "houseads/NativeAdSlot.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "houseads/NativeAdTest.h"
 #include "platform/ads/fan.h"
@@ -35,6 +36,18 @@ eng::GameObject* GoOf(const eng::Ref<T>& r) {
 
 void Font(const eng::Ref<ui::Text>& t, float size) {
   if (ui::Text* text = t.get()) text->fontSize = std::max(8, int(size));
+}
+
+// The largest size from the layout's down to `minSize` at which the text's
+// wrapped lines, at most `maxLines` of them, fit its part.
+void Fit(ui::Text& t, int layoutSize, int minSize, size_t maxLines) {
+  t.fontSize = layoutSize;
+  if (t.text.empty()) return;
+  for (; t.fontSize > minSize; --t.fontSize) {
+    size_t lines = t.WrappedLines().size();
+    float lineH = t.preferredSize().y / float(std::max<size_t>(1, lines));
+    if (lines <= maxLines && lineH * float(lines) <= t.rectTransform()->rect().height) return;
+  }
 }
 
 Rect Union(const Rect& a, const Rect& b) {
@@ -79,6 +92,24 @@ void NativeAdSlot::OnEnable() { Apply(); }
 void NativeAdSlot::LateUpdate() {
   eng::Vec2 screen{float(ui::Screen::width()), float(ui::Screen::height())};
   if (screen != appliedFor_) Apply();
+  FitTexts();
+}
+
+void NativeAdSlot::FitTexts() {
+  NativeAdTest* p = presenter_ ? presenter_ : GetComponent<NativeAdTest>();
+  if (!p) return;
+  const int least = std::max(6, int(std::ceil(minTextPx_)));
+  auto fit = [](const eng::Ref<ui::Text>& ref, Fitted& f, int minSize, size_t maxLines) {
+    ui::Text* t = ref.get();
+    if (!t) return;
+    if (f.size == 0) f.size = t->fontSize;
+    if (t->text == f.text && t->fontSize <= f.size) return;
+    f.text = t->text;
+    Fit(*t, f.size, minSize, maxLines);
+  };
+  fit(p->advertiserName, title_, least + 1, 1);
+  fit(p->socialContext, social_, least, 1);
+  fit(p->body, body_, least, 4);
 }
 
 void NativeAdSlot::Apply() {
@@ -115,67 +146,100 @@ void NativeAdSlot::Apply() {
   LayoutParts(target.width / s, target.height / s);
 }
 
+// Sizes are worked out in screen pixels, so that the texts stay readable on
+// a canvas scaled down for a tall screen, and set in the canvas's units.
 void NativeAdSlot::LayoutParts(float w, float h) {
   NativeAdTest* p = presenter_ ? presenter_ : GetComponent<NativeAdTest>();
-  if (!p || w <= 0 || h <= 0) return;
-  tall_ = h >= w * 0.9f;
-  const float pad = std::clamp(std::min(w, h) * 0.045f, 6.f, 18.f);
-  const float rowH = std::clamp(h * 0.06f, 14.f, 26.f);
-  const float top = h - pad;
+  ui::Canvas* canvas = ui::RectTransform::Of(gameObject())->canvas();
+  if (!p || !canvas || w <= 0 || h <= 0) return;
+  const float s = std::max(0.01f, canvas->scaleFactor());
+  const float W = w * s, H = h * s;
+  auto put = [s](eng::GameObject* go, float x, float y, float pw, float ph) { Put(go, x / s, y / s, pw / s, ph / s); };
+  auto font = [s](const eng::Ref<ui::Text>& t, float px) { Font(t, px / s); };
+  tall_ = H >= W * 0.9f;
+  const float pad = std::clamp(std::min(W, H) * 0.04f, 6.f, 16.f);
+  const float rowH = std::clamp(H * 0.06f, 18.f, 30.f);
+  const float top = H - pad;
 
   // Top row: the sponsored label, the AdChoices mark at the right.
-  Put(GoOf(p->sponsored), pad, top - rowH, w * 0.5f, rowH);
-  Font(p->sponsored, rowH * 0.72f);
-  float choicesW = rowH * 4.2f;
-  Put(GoOf(p->adChoices), w - pad - choicesW, top - rowH, choicesW, rowH);
+  put(GoOf(p->sponsored), pad, top - rowH, W * 0.5f, rowH);
+  font(p->sponsored, rowH * 0.66f);
+  const float choicesW = rowH * 4.4f;
+  eng::GameObject* choices = GoOf(p->adChoices);
+  put(choices, W - pad - choicesW, top - rowH, choicesW, rowH);
+  if (choices)
+    if (auto* label = choices->GetComponentInChildren<ui::Text>(true)) label->fontSize = std::max(6, int(rowH * 0.56f / s));
 
   ui::Text* ctaLabel = nullptr;
   if (ui::Button* b = p->callToActionButton.get()) ctaLabel = b->GetComponentInChildren<ui::Text>(true);
-  const float below = top - rowH - pad * 0.5f;  // top of the ad's content
+  float below = top - rowH - pad * 0.5f;  // top of the ad's content
 
   auto header = [&](float x, float yTop, float width, float headerH) {
-    Put(p->iconImage.get(), x, yTop - headerH, headerH, headerH);
-    float tx = x + headerH + pad, tw = width - headerH - pad;
-    Put(GoOf(p->advertiserName), tx, yTop - headerH * 0.56f, tw, headerH * 0.56f);
-    Font(p->advertiserName, std::clamp(headerH * 0.32f, 12.f, 34.f));
-    Put(GoOf(p->socialContext), tx, yTop - headerH, tw, headerH * 0.44f);
-    Font(p->socialContext, std::clamp(headerH * 0.22f, 10.f, 22.f));
+    put(p->iconImage.get(), x, yTop - headerH, headerH, headerH);
+    const float tx = x + headerH + pad, tw = width - headerH - pad;
+    put(GoOf(p->advertiserName), tx, yTop - headerH * 0.56f, tw, headerH * 0.56f);
+    font(p->advertiserName, std::clamp(headerH * 0.34f, 15.f, 30.f));
+    put(GoOf(p->socialContext), tx, yTop - headerH, tw, headerH * 0.44f);
+    font(p->socialContext, std::clamp(headerH * 0.24f, 12.f, 20.f));
   };
   auto cta = [&](float x, float y, float width, float ctaH) {
-    Put(GoOf(p->callToActionButton), x, y, width, ctaH);
-    if (ctaLabel) ctaLabel->fontSize = std::max(10, int(std::clamp(ctaH * 0.42f, 12.f, 30.f)));
+    put(GoOf(p->callToActionButton), x, y, width, ctaH);
+    if (ctaLabel) ctaLabel->fontSize = std::max(8, int(std::clamp(ctaH * 0.42f, 14.f, 28.f) / s));
+  };
+  auto bodyIn = [&](float x, float y, float width, float bodyH) {
+    put(GoOf(p->body), x, y, width, bodyH);
+    font(p->body, std::clamp(bodyH / 3.6f, 13.f, 22.f));
   };
 
   if (tall_) {
-    const float headerH = std::clamp(h * 0.15f, 40.f, 110.f);
-    header(pad, below, w - 2 * pad, headerH);
-    const float ctaH = std::clamp(h * 0.11f, 36.f, 72.f);
-    cta(pad, pad, w - 2 * pad, ctaH);
+    // A column: header, picture, body, call to action.
+    const float headerH = std::clamp(H * 0.15f, 44.f, 96.f);
+    header(pad, below, W - 2 * pad, headerH);
+    const float ctaH = std::clamp(H * 0.11f, 40.f, 64.f);
+    cta(pad, pad, W - 2 * pad, ctaH);
     const float roomTop = below - headerH - pad, roomBottom = pad + ctaH + pad;
     const float room = std::max(0.f, roomTop - roomBottom);
-    const float mediaH = std::min((w - 2 * pad) * 0.5236f, room * 0.62f);
-    Put(p->mediaView.get(), pad, roomTop - mediaH, w - 2 * pad, mediaH);
-    const float bodyH = std::max(0.f, room - mediaH - pad * 0.5f);
-    Put(GoOf(p->body), pad, roomBottom, w - 2 * pad, bodyH);
-    Font(p->body, std::clamp(bodyH / 3.6f, 10.f, 24.f));
+    const float mediaH = std::min((W - 2 * pad) * 0.5236f, room * 0.62f);
+    put(p->mediaView.get(), pad, roomTop - mediaH, W - 2 * pad, mediaH);
+    bodyIn(pad, roomBottom, W - 2 * pad, std::max(0.f, room - mediaH - pad * 0.5f));
   } else {
+    // Header across the top; under it the picture on the left, the body and
+    // the call to action on the right.
+    const float headerH = std::clamp(H * 0.22f, 44.f, 90.f);
+    header(pad, below, W - 2 * pad, headerH);
+    below -= headerH + pad;
     const float contentH = below - pad;
-    const float mediaW = std::min(w * 0.5f, contentH / 0.5236f);
-    const float mediaH = mediaW * 0.5236f;
-    Put(p->mediaView.get(), pad, pad + (contentH - mediaH) / 2, mediaW, mediaH);
-    const float x0 = pad + mediaW + pad, rw = w - x0 - pad;
-    const float headerH = std::clamp(contentH * 0.3f, 36.f, 100.f);
-    header(x0, below, rw, headerH);
-    const float ctaH = std::clamp(contentH * 0.2f, 32.f, 64.f);
+    const float mediaW = std::min(W * 0.52f, contentH / 0.5236f), mediaH = mediaW * 0.5236f;
+    put(p->mediaView.get(), pad, pad + (contentH - mediaH) / 2, mediaW, mediaH);
+    const float x0 = pad + mediaW + pad, rw = W - x0 - pad;
+    const float ctaH = std::clamp(contentH * 0.3f, 40.f, 64.f);
     cta(x0, pad, rw, ctaH);
-    const float bodyH = std::max(0.f, below - headerH - pad * 0.5f - (pad + ctaH + pad * 0.5f));
-    Put(GoOf(p->body), x0, pad + ctaH + pad * 0.5f, rw, bodyH);
-    Font(p->body, std::clamp(bodyH / 3.4f, 10.f, 22.f));
+    bodyIn(x0, pad + ctaH + pad * 0.5f, rw, std::max(0.f, below - (pad + ctaH + pad * 0.5f)));
   }
 
-  // The house GIF takes the whole card.
-  if (eng::Transform* gif = transform()->Find(NativeAdTest::kGifChild))
-    Put(gif->gameObject(), pad, pad, w - 2 * pad, h - 2 * pad);
+  // The texts are fitted again at the new sizes, down to readable ones.
+  minTextPx_ = 11.f / s;
+  title_ = {"", p->advertiserName ? p->advertiserName->fontSize : 0};
+  social_ = {"", p->socialContext ? p->socialContext->fontSize : 0};
+  body_ = {"", p->body ? p->body->fontSize : 0};
+  FitTexts();
+
+  // The house GIF takes the whole card, under a caption as big as the
+  // sponsored label.
+  if (eng::Transform* gif = transform()->Find(NativeAdTest::kGifChild)) {
+    put(gif->gameObject(), pad, pad, W - 2 * pad, H - 2 * pad);
+    if (eng::Transform* caption = gif->Find("Caption")) {
+      auto* rt = ui::RectTransform::Of(caption->gameObject());
+      rt->setOffsetMin({pad / s, -(rowH + pad * 0.5f) / s});
+      rt->setOffsetMax({-pad / s, -pad * 0.5f / s});
+      if (auto* t = caption->gameObject()->GetComponent<ui::Text>()) t->fontSize = std::max(6, int(rowH * 0.66f / s));
+    }
+    if (eng::Transform* frame = gif->Find("Frame")) {
+      auto* rt = ui::RectTransform::Of(frame->gameObject());
+      rt->setOffsetMin({pad * 0.5f / s, pad * 0.5f / s});
+      rt->setOffsetMax({-pad * 0.5f / s, -(rowH + pad) / s});
+    }
+  }
 }
 
 }  // namespace houseads

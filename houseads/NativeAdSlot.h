@@ -7,6 +7,7 @@
 // when it is wide. Runs again whenever the screen's size changes.
 #pragma once
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -54,7 +55,15 @@ class NativeAdSlot : public eng::Component {
 
  private:
   void LayoutParts(float w, float h);
+  // Shrinks the texts the ad has filled in until they fit their parts.
+  void FitTexts();
   NativeAdTest* presenter_ = nullptr;
+  struct Fitted {
+    std::string text;
+    int size = 0;  // the size the layout chose
+  };
+  Fitted title_, social_, body_;
+  float minTextPx_ = 11;  // smallest text, in the canvas's units
   eng::Vec2 appliedFor_{-1, -1};
   media::Rect placed_{};
   bool tall_ = true;
