@@ -18,7 +18,6 @@
 #include "mediation/AdsMainManagerController.h"
 #include "mediation/AdsManagerMainMenu.h"
 #include "platform/ads/fan.h"
-#include "platform/ads/overlay.h"
 #include "platform/ads/simulation.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/application.h"
@@ -562,27 +561,25 @@ eng::Routine NativeAdTest::CallOnBtnInteracableRoutine(float seconds) {
   if (QuorvaneAds::FBBtnInteractableFill && is_curr_panel) ReleaseButtons();
 }
 
-// Every active, interactable button of the loaded scenes but the ads' own
-// (the presenters' parts, the networks' overlay). Buttons that were off
-// already are left out, so that giving them back never turns on one the
-// game had turned off; buttons still held from an earlier showing stay held.
+// Every active, interactable button of the presenter's own screen (its
+// scene) but the ads' parts. Buttons that were off already are left out, so
+// that giving them back never turns on one the game had turned off; buttons
+// still held from an earlier showing stay held. Other scenes' buttons (a
+// house ad's close button, a dialog's) are not the screen's and stay usable.
 void NativeAdTest::HoldButtons() {
   std::vector<eng::Ref<ui::Button>> held;
   if (buttonsHeld_)
     for (auto& b : btn_Array)
       if (b) held.push_back(b);
-  for (int i = 0; i < eng::SceneManager::sceneCount(); ++i) {
-    eng::Scene* s = eng::SceneManager::GetSceneAt(i);
-    if (!s || s->unloading()) continue;
-    for (auto& go : s->allObjects()) {
+  if (eng::Scene* own = gameObject()->scene())
+    for (auto& go : own->allObjects()) {
       if (!go || go->destroyPending() || !go->activeInHierarchy()) continue;
       auto* b = go->GetComponent<ui::Button>();
       if (!b || !b->enabled() || !b->interactable) continue;
-      if (Under<NativeAdTest>(go.get()) || Under<ads::AdOverlay>(go.get())) continue;
+      if (Under<NativeAdTest>(go.get())) continue;
       b->interactable = false;
       held.emplace_back(b);
     }
-  }
   btn_Array = std::move(held);
   buttonsHeld_ = true;
 }

@@ -294,6 +294,10 @@ TEST_F(NativeAdTestFixture, DelayedSuccessAndTheHeldButtons) {
   Manager();
   QuorvaneAds::FBPauseFill = true;
   QuorvaneAds::FBBtnInteractableFill = true;
+  // A button of another scene (a house ad's close button) is not the screen's.
+  eng::GameObject* elsewhere = eng::GameObject::Create("HouseAdClose");
+  eng::DontDestroyOnLoad(elsewhere);
+  auto* other = elsewhere->AddComponent<ui::Button>();
   for (bool delayed : {true, false}) {
     SCOPED_TRACE(delayed ? "delayed" : "at once");
     QuorvaneAds::FBDelayPanelFill = delayed;
@@ -302,6 +306,7 @@ TEST_F(NativeAdTestFixture, DelayedSuccessAndTheHeldButtons) {
     OpenAndWait();
     const double start = eng::Time::realtimeSinceStartup();
     EXPECT_FALSE(button->interactable) << "held from the start of the showing";
+    EXPECT_TRUE(other->interactable);
     EXPECT_TRUE(ad->is_curr_panel);
     EXPECT_TRUE(AdCallingHelper::PanelActivate);
     EXPECT_EQ(Background(ad).a, 0.f) << "parts hidden until the ad loads";
@@ -331,6 +336,26 @@ TEST_F(NativeAdTestFixture, DelayedSuccessAndTheHeldButtons) {
     eng::Destroy(panel->transform()->parent()->gameObject());
     Step();
   }
+}
+
+TEST_F(NativeAdTestFixture, BigBannerFirstThenTheNativeAdWhenItFails) {
+  Configure(FillPolicy(1.0, 0.1, R"(, "admob": {"banner": {"fail_units": ["AdmobPanalBigBannerID"]}})"));
+  Manager();
+  Order(7, "admob,fb");
+  QuorvaneAds::AdmobBigBanner = QuorvaneAds::FBPauseFill = true;
+  NativeAdTest* ad = Screen(NativeAdtype::Pause, Adplacementtype::Pause);
+  Forget();
+  Open();
+  EXPECT_EQ(Lines("Panel Banner"), 1u);
+  EXPECT_EQ(Ledger("admob", "banner", "load_request", "AdmobPanalBigBannerID"), 1u);
+  EXPECT_EQ(ad->status().network, "admob");
+  // The failed big banner hands the slot to the native ad, 2 s later.
+  ASSERT_TRUE(Until([] { return Ledger("fan", "native", "impression") == 1; }, 300));
+  EXPECT_TRUE(ad->admobFail);
+  EXPECT_FALSE(ad->fbFail);
+  EXPECT_EQ(NativeRequests(), std::vector<std::string>{"FBNativePauseID_Custom"});
+  EXPECT_EQ(ad->status().network, "fb");
+  EXPECT_EQ(Lines("Ads Not Initialized"), 0u);
 }
 
 TEST_F(NativeAdTestFixture, SplashLengthenedAtLoadAndAtSuccess) {
