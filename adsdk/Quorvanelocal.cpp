@@ -21,6 +21,7 @@
 #include "platform/analytics/paired_event.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/application.h"
+#include "platform/engine/localfile.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
@@ -96,7 +97,7 @@ eng::Routine LoadPictureInto(std::string address, eng::Ref<eng::GameObject> pane
   auto texture = std::make_shared<media::Texture2D>(512, 512);
   texture->name = address;
   std::shared_ptr<media::Sprite> sprite;
-  auto www = eng::WebRequest::Get(address);
+  auto www = eng::WebRequest::GetLocal(address);
   while (!www->isDone()) co_await eng::NextFrame{};
   if (www->isNetworkError() || www->isHttpError()) {
     eng::Log::Info("filenotfound" + www->error());
@@ -232,17 +233,14 @@ void Quorvanelocal::ReadLocalDocument() {
     return;
   }
   adsdk::AdsGuard([&] {
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open " + filePath);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw std::runtime_error("cannot read " + filePath);
-    ParseLocalDocument(text.str());
+    std::string text, why;
+    if (!eng::ReadLocalFile(filePath, &text, &why)) throw std::runtime_error("cannot read " + filePath + ": " + why);
+    ParseLocalDocument(text);
   });
 }
 
 eng::Routine Quorvanelocal::ReadLocalDocumentRoutine(std::string address) {
-  auto www = eng::WebRequest::Get(address);
+  auto www = eng::WebRequest::GetLocal(address);
   while (!www->isDone()) co_await eng::NextFrame{};
   if (www->isNetworkError() || www->isHttpError()) {
     eng::Log::Info("filenotfound");
@@ -276,7 +274,7 @@ void Quorvanelocal::LoadWordsAndDisclaimer() {
 }
 
 eng::Routine Quorvanelocal::LoadWordsRoutine(std::string address) {
-  auto www = eng::WebRequest::Get(address);
+  auto www = eng::WebRequest::GetLocal(address);
   while (!www->isDone()) co_await eng::NextFrame{};
   if (www->isNetworkError() || www->isHttpError()) {
     eng::Log::Info("filenotfound" + www->error());

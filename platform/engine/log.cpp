@@ -42,6 +42,21 @@ void Log::Write(LogLevel level, std::string_view text) {
   }
 }
 
+std::string Log::Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7f || c == '\\') {
+      char buf[5];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+
 void Log::SetFile(const std::string& path) {
   auto& s = S();
   std::lock_guard<std::mutex> lk(s.mu);

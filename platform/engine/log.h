@@ -23,6 +23,11 @@ class Log {
   static void Error(std::string_view text);
   static void Write(LogLevel level, std::string_view text);
 
+  // Text from outside (an address, a request path) made safe to put in a
+  // line: control characters and backslashes become \xNN escapes, so such
+  // text can never start a line of its own.
+  static std::string Printable(std::string_view text);
+
   // Opens (appending) the log file; an empty path closes it.
   static void SetFile(const std::string& path);
   static void SetEcho(bool toStderr);

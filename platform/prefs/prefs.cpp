@@ -27,6 +27,7 @@
 #include <variant>
 
 #include "platform/engine/application.h"
+#include "platform/engine/localfile.h"
 #include "platform/engine/log.h"
 #include "platform/prefs/salvage.h"
 
@@ -670,8 +671,8 @@ class Store {
     }
     if (complete) return out;
     std::string file, log;
-    if (!prefs_salvage::ReadSmallFile(path_, kMaxSalvageBytes, &file)) return out;
-    prefs_salvage::ReadSmallFile(path_ + "-wal", kMaxSalvageBytes, &log);
+    if (!ReadLocalFile(path_, &file, nullptr, kMaxSalvageBytes)) return out;
+    ReadLocalFile(path_ + "-wal", &log, nullptr, kMaxSalvageBytes);
     for (auto& row : prefs_salvage::Scan(file, log).rows) {
       if (out.count(row.key)) continue;
       if (row.type == kInt) {

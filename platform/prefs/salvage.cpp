@@ -4,10 +4,6 @@
 // committed frames of the write-ahead log laid over the file's pages.
 #include "platform/prefs/salvage.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -407,26 +403,5 @@ class Reader {
 }  // namespace
 
 Result Scan(std::string_view db, std::string_view wal) { return Reader(db, wal).Run(); }
-
-bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string* out) {
-  out->clear();
-  // Non-blocking open: a FIFO in the file's place must not hang the reader.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st{};
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= maxBytes;
-  if (ok) {
-    out->resize(size_t(st.st_size));
-    size_t got = 0;
-    while (got < out->size()) {
-      ssize_t n = ::read(fd, out->data() + got, out->size() - got);
-      if (n <= 0) break;
-      got += size_t(n);
-    }
-    out->resize(got);
-  }
-  ::close(fd);
-  return ok;
-}
 
 }  // namespace eng::prefs_salvage

@@ -31,7 +31,4 @@ struct Result {
 // throws and never reads outside the two buffers, whatever they hold.
 Result Scan(std::string_view db, std::string_view wal);
 
-// Reads a file whole, regular files only, up to maxBytes; false otherwise.
-bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string* out);
-
 }  // namespace eng::prefs_salvage
