@@ -17,6 +17,7 @@ class WebRequest {
   // server): fetched over http or https only. Any other address (file://, a
   // bare path, another scheme) is refused: the request fails on the next
   // poll with a warning naming it, and nothing is read.
+  // The address goes through the origin overrides of OriginMap first.
   static std::shared_ptr<WebRequest> Get(const std::string& url);
   // One of the app's own files (the streaming assets, its caches in the data
   // folder): a file:// address or an absolute path. Regular files only, up to
@@ -24,6 +25,7 @@ class WebRequest {
   static std::shared_ptr<WebRequest> GetLocal(const std::string& address);
   // Both start at once and are poll-driven afterwards.
 
+  // The address fetched (after the origin overrides).
   const std::string& url() const { return url_; }
   bool isDone() const { return done_; }
   float progress() const { return done_ ? 1.f : progress_; }

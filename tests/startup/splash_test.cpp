@@ -43,10 +43,12 @@ TEST_F(SplashTest, AllDocumentsServedThenTheMenuWhenTheTimerFires) {
   EXPECT_TRUE(QuorvaneAds::Ad_RoundRobin);  // from the global document
   // The privacy text was read for the startup copy when the account fetch began.
   EXPECT_EQ(PrivacyTextGetter::privacy_Content, "Privacy text of the test.");
-  // No ad manager template in this build: the startup-ads step stops there.
+  // No ad manager template in this build: that startup step stops there,
+  // and the later ones still run (the analytics SDKs start).
   EXPECT_TRUE(eng::Log::Contains("Ads Not Initialized"));
   std::vector<std::string> flurry = analytics::EventLog::Names("flurry");
   EXPECT_NE(std::find(flurry.begin(), flurry.end(), "OnlineGame XML Available"), flurry.end());
+  EXPECT_NE(std::find(flurry.begin(), flurry.end(), "Consent Check"), flurry.end());
 
   double t = MenuTime();
   ASSERT_GT(t, 0);
@@ -55,6 +57,7 @@ TEST_F(SplashTest, AllDocumentsServedThenTheMenuWhenTheTimerFires) {
   EXPECT_TRUE(HasLine("nextscene"));
   EXPECT_TRUE(eng::Log::Contains("loadnextscene"));
   EXPECT_FALSE(Quorvanelocal::onetimetimer);
+  EXPECT_TRUE(analytics::FacebookSdk::IsInitialized());
 }
 
 struct AccountCase {
@@ -120,6 +123,8 @@ TEST_F(SplashTest, GlobalFailureOrBadDocumentsWaitForTheTimer) {
        2},
       {"account decrypts but does not parse",
        [](TestServer& srv, const fs::path&) { srv.Set("/config/account.xml", 200, Enc("<Root><IDs")); }, 2},
+      {"account has no IDs record",
+       [](TestServer& srv, const fs::path&) { srv.Set("/config/account.xml", 200, Enc("<Root><Settings/></Root>")); }, 2},
       {"no local document", [](TestServer&, const fs::path& st) { fs::remove(st / "UserDetails.xml"); }, 0},
   };
   for (const Case& c : cases) {
@@ -134,6 +139,13 @@ TEST_F(SplashTest, GlobalFailureOrBadDocumentsWaitForTheTimer) {
     EXPECT_NEAR(t, 26.0, 0.1);
     EXPECT_EQ(QuorvaneAds::isadIDS_loadcounter, c.counter);
     EXPECT_TRUE(HasLine("nextscene"));
+    if (std::string(c.name).rfind("account", 0) == 0) {
+      // A reply that is no document is an error with its reason; the global
+      // document is not asked for.
+      EXPECT_TRUE(eng::Log::Contains("Ads Not Initialized"));
+      EXPECT_EQ(server->Hits("/config/global.xml"), 0);
+      EXPECT_EQ(Quorvanelocal::xmltype, XML::AGlobal);
+    }
   }
   // The last case: the reader said so.
   EXPECT_TRUE(eng::Log::Contains("filenotfound"));
@@ -206,8 +218,8 @@ TEST_F(SplashTest, IconsFetchedOncePerDeviceInListOrder) {
 
   // Next start on the same device: nothing already cached is fetched again.
   engine.reset();
-  QuorvaneAds::ResetToStartValues();
-  Quorvanelocal::ResetStaticsToStartValues();
+  QuorvaneAds::ResetState();
+  Quorvanelocal::ResetState();
   engine = std::make_unique<eng::Engine>();
   engine->Own<eng::WebRequestSystem>();
   server->Set("/icons/com.parkade.cargoship.png", 200, Png(8, 8));
