@@ -1,5 +1,6 @@
 // Device log: information, warning and error lines, written exactly as given to
-// stderr and to device.log in the data folder, with an in-memory capture for tests.
+// stderr and to device.log in the data folder, with an in-memory capture of
+// the last few thousand lines for tests and tools.
 #pragma once
 #include <cstdio>
 #include <mutex>
@@ -32,7 +33,7 @@ class Log {
   static void SetFile(const std::string& path);
   static void SetEcho(bool toStderr);
 
-  // Capture for tests and tools.
+  // Capture for tests and tools: the last few thousand lines.
   static std::vector<LogLine> Lines();
   static bool Contains(std::string_view text);
   static size_t Count(std::string_view text);

@@ -156,8 +156,6 @@ class WebRequestTest : public ::testing::Test {
     std::string tmpl = (fs::temp_directory_path() / "parkade-net-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
-    eng::Log::SetEcho(false);
-    eng::Log::ClearCapture();
   }
   void TearDown() override {
     WebRequests::AbortAll();
