@@ -635,12 +635,13 @@ TEST_F(PrefsTest, SetsNeverSyncOnTheThreadThatMakesThem) {
     // The log and then the file are synced after each burst.
     EXPECT_TRUE(settle(before, 2)) << "burst of " << burst;
   }
+  int before = syncs::elsewhere.load();
   {
     PlayerPrefs::Batch b;
     for (int i = 0; i < 10; ++i) PlayerPrefs::SetInt("Vehicle" + std::to_string(i) + "Owned", 1);
   }
   PlayerPrefs::Save();
-  EXPECT_TRUE(settle(syncs::elsewhere.load(), 2));
+  EXPECT_TRUE(settle(before, 2));
   EXPECT_EQ(syncs::onCaller.load(), 0);
   PlayerPrefs::Close();
   syncs::Uninstall();
