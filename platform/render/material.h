@@ -28,6 +28,9 @@ class Material {
   // highlight (glass, paint), high roughness none to speak of (asphalt, tyres).
   float metallic = 0.f;
   float roughness = 0.85f;
+  // Paint on a surface (bay lines, arrows): drawn pulled towards the camera
+  // so it never flickers through what it lies on.
+  bool decal = false;
   RenderQueue queue() const {
     return (transparent || color.a < 1.f) ? RenderQueue::Transparent : RenderQueue::Opaque;
   }
