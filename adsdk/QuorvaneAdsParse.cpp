@@ -10,6 +10,7 @@
 #include "adsdk/QuorvaneAds.h"
 #include "adsdk/Quorvanelocal.h"
 #include "adsdk/UtilsKvtSdk.h"
+#include "adsdk/XmlDocument.h"
 #include "platform/engine/log.h"
 #include "platform/prefs/prefs.h"
 
@@ -328,43 +329,14 @@ void QuorvaneAds::temp_parsingxml(const std::string& obj) {
 }
 
 void QuorvaneAds::ParseJson() {
-  auto doc = std::make_shared<pugi::xml_document>();
   const std::string& text = dataObj ? *dataObj : std::string();
-  pugi::xml_parse_result res = doc->load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8);
-  if (!res)
-    throw AdConfigError(std::string("Configuration document is not well-formed XML: ") + res.description() +
-                        " at offset " + std::to_string(res.offset));
-  // Parsed as a fragment so that text beside the root shows; pugixml is
-  // lenient where XML 1.0 is not, so insist on one root element, no
-  // text outside it and no attribute given twice on an element.
-  int roots = 0;
-  for (pugi::xml_node c = doc->first_child(); c; c = c.next_sibling()) {
-    if (c.type() == pugi::node_element) ++roots;
-    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
-      throw AdConfigError("Configuration document is not well-formed XML: text outside the root element");
-  }
-  if (roots != 1)
-    throw AdConfigError("Configuration document is not well-formed XML: " + std::to_string(roots) +
-                        " root elements");
-  struct DuplicateCheck : pugi::xml_tree_walker {
-    std::string duplicate;
-    bool for_each(pugi::xml_node& node) override {
-      if (node.type() != pugi::node_element) return true;
-      std::vector<std::string_view> names;
-      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) names.emplace_back(a.name());
-      std::sort(names.begin(), names.end());
-      auto it = std::adjacent_find(names.begin(), names.end());
-      if (it == names.end()) return true;
-      duplicate = std::string(*it);
-      return false;
-    }
-  } dup;
-  doc->traverse(dup);
-  if (!dup.duplicate.empty())
-    throw AdConfigError("Configuration document is not well-formed XML: attribute \"" + dup.duplicate +
-                        "\" given twice on one element");
+  std::shared_ptr<pugi::xml_document> doc = adsdk::ReadXmlDocument(text);
+  pugi::xml_node root = doc->document_element();
+  if (!root.child("IDs"))
+    throw AdConfigError("Configuration document has no \"IDs\" record under its root element <" +
+                        std::string(root.name()) + ">");
   xmlDoc = std::move(doc);
-  xmlObj = xmlDoc->document_element();
+  xmlObj = root;
   getIDs();
 }
 

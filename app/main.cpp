@@ -8,19 +8,20 @@
 
 #include "adsdk/QuorvaneAds.h"
 #include "app/config_server.h"
+#include "app/front_end.h"
 #include "app/options.h"
 #include "app/scenes.h"
+#include "app/wiring.h"
+#include "platform/ads/simulation.h"
+#include "platform/android/device.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/report.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
-#include "platform/ads/simulation.h"
-#include "platform/android/device.h"
 #include "platform/net/websystem.h"
-#include "platform/render/showcase.h"
-#include "platform/render/window.h"
+#include "platform/render/screenshot.h"
 
 namespace {
 
@@ -75,16 +76,10 @@ int main(int argc, char** argv) {
   eo.headless = opts.headless;
   eo.wallClock = !opts.headless;
   eng::Engine engine(eo);
-  if (!opts.headless) {
-    eng::Time::setTargetFrameRate(60);
-    if (!render::CreateWindowSystem(engine)) {
-      // No display or no GL 3.3: keep playing on the null backends.
-      eng::Log::Warning("parkade: no window could be opened; running without one");
-      render::InstallHeadless(engine);
-    }
-  } else {
-    render::InstallHeadless(engine);
-  }
+  if (!opts.headless) eng::Time::setTargetFrameRate(60);
+  app::FrontEndOptions fe;
+  fe.kind = opts.headless ? app::FrontEnd::Headless : app::FrontEnd::Window;
+  app::InstallFrontEnd(engine, fe);
   engine.Own<eng::WebRequestSystem>();
   // Serves the configuration documents and house-ad files the startup fetches.
   auto configServer = app::StartConfigServer(opts);
@@ -95,6 +90,7 @@ int main(int argc, char** argv) {
                                                : opts.frames > 0           ? uint64_t(opts.frames)
                                                                            : 0);
 
+  app::WireLayers();
   app::RegisterScenes();
   int start = StartSceneIndex(opts);
   if (!eng::SceneManager::Exists(start)) {

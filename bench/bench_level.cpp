@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/front_end.h"
 #include "app/level_scene.h"
 #include "app/options.h"
-#include "game/GameKeys.h"
 #include "game/GameManager.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
@@ -24,6 +24,7 @@
 #include "platform/engine/time.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/window.h"
+#include "shared/GameKeys.h"
 
 namespace {
 
@@ -49,12 +50,12 @@ void BM_LevelFrame(benchmark::State& state) {
   std::vector<double> frames;
   for (auto _ : state) {
     state.PauseTiming();
-    app::ResetLevelLayouts();
+    app::ResetState();
     eng::SessionReport::runs().clear();
-    eng::SceneManager::ClearRegistry();
-    eng::Resources::Clear();
+    eng::SceneManager::ResetState();
+    eng::Resources::ResetState();
     auto engine = std::make_unique<eng::Engine>();
-    render::InstallHeadless(*engine);  // UI events, null audio, draw lists built but not drawn
+    app::InstallHeadless(*engine);  // UI events, null audio, draw lists built but not drawn
     eng::Time::setTimeScale(1);
     app::RegisterLevelScene(5);
     eng::SceneManager::LoadScene("Day");

@@ -2,9 +2,9 @@
 #include "mediation/AdsMainManagerController.h"
 
 #include "adsdk/QuorvaneAds.h"
+#include "mediation/AdsFBInterstitialController.h"
 #include "mediation/AdsFB_BannerController.h"
 #include "mediation/AdsFB_RewardVideoController.h"
-#include "mediation/AdsFBInterstitialController.h"
 #include "mediation/AdsManagerMainMenu.h"
 #include "mediation/AdsSafe.h"
 #include "mediation/AdsUnityAdsController.h"
@@ -12,6 +12,7 @@
 #include "mediation/StartupLinks.h"
 #include "mediation/UnityBanner.h"
 #include "platform/engine/engine.h"
+#include "platform/ads/simulation.h"
 #include "platform/engine/scene.h"
 
 using namespace mediation;
@@ -19,6 +20,15 @@ using namespace mediation;
 namespace {
 
 constexpr const char* kNoName = "no_namefound";
+
+// Outcomes of a show attempt, as the walk record writes them.
+constexpr const char* kShown = "shown";
+constexpr const char* kNotReady = "not ready";
+constexpr const char* kScreenBusy = "full-screen ad up";
+constexpr const char* kUnknown = "no such network";
+
+constexpr int kHouseGifScene = 2;
+constexpr int kHouseFullScene = 3;
 
 AdsManagerMainMenu& Admob() { return Need(AdsManagerMainMenu::instance, "AdsManagerMainMenu.instance"); }
 AdsFBInterstitialController& FbInter() {
@@ -69,7 +79,7 @@ void AdsMainManagerController::OnDestroy() {
   }
 }
 
-void AdsMainManagerController::ResetStatics() {
+void AdsMainManagerController::ResetState() {
   crossbtn.Clear();
   videocomplete.Clear();
 }
@@ -84,14 +94,35 @@ std::string AdsMainManagerController::get_adnetworkname(int mp_id, int order) {
   });
 }
 
+// ---- the full-screen slot and the walk record ----
+
+bool AdsMainManagerController::FullScreenAdUp() const {
+  if (ads::Simulation::FullScreenBusy()) return true;
+  if (houseAdLoad_ && !houseAdLoad_->isDone()) return true;
+  for (int index : {kHouseGifScene, kHouseFullScene})
+    if (eng::Scene* s = eng::SceneManager::GetSceneByBuildIndex(index); s && !s->unloading()) return true;
+  return false;
+}
+
+void AdsMainManagerController::StartWalk(int mp_id) {
+  lastWalkPlacement = mp_id;
+  lastWalk.clear();
+}
+
+void AdsMainManagerController::NoteStep(const std::string& name) { lastWalk.push_back(name + ": " + attempt_); }
+
 // ---- interstitials ----
 
 bool AdsMainManagerController::WalkList(int mp_id, int walks) {
+  StartWalk(mp_id);
   std::string name = get_adnetworkname(mp_id, 0);
   if (name == kNoName) return false;
   int position = 0;
   for (int walk = 1;;) {
-    if (show_ADnetworks(name)) return true;
+    attempt_ = kUnknown;
+    bool shown = show_ADnetworks(name);
+    NoteStep(name);
+    if (shown) return true;
     name = get_adnetworkname(mp_id, ++position);
     if (name == kNoName) {
       if (++walk > walks) return false;
@@ -103,6 +134,7 @@ bool AdsMainManagerController::WalkList(int mp_id, int walks) {
 }
 
 void AdsMainManagerController::Interstitial(int mp_id) {
+  walking_ = true;
   AdsGuard([&] {
     if (QuorvaneAds::Ad_RoundRobin) {
       RoundRobin(mp_id);
@@ -110,44 +142,56 @@ void AdsMainManagerController::Interstitial(int mp_id) {
     }
     if (!WalkList(mp_id, 3)) Load_BuitinInstertitial_real();
   });
+  walking_ = false;
 }
 
 void AdsMainManagerController::RoundRobin(int mp_id) {
+  StartWalk(mp_id);
   const int cycle = total_AdNetwork > 0 ? total_AdNetwork : 1;
   while (true) {
     int position = count_Network % cycle;
     ++count_Network;
+    // While a full-screen ad is up a loaded network is not ready either; it
+    // keeps its ad (no fresh load that would throw it away).
+    const bool busy = FullScreenAdUp();
     switch (CycleSlot(mp_id, position)) {
       case Slot::Facebook: {
         AdsFBInterstitialController& fb = FbInter();
-        if (fb.isLoaded) {
+        if (fb.isLoaded && !busy) {
+          lastWalk.push_back("fb: shown");
           AdEvent("ADShow Facebook");
           fb.ShowInterstitial();
           max_attempt = 0;
           return;
         }
-        fb.LoadInterstitial();
+        lastWalk.push_back(fb.isLoaded ? "fb: full-screen ad up" : "fb: not ready");
+        if (!fb.isLoaded) fb.LoadInterstitial();
         break;
       }
       case Slot::Unity:
-        if (Unity().is_unityadready()) {
+        if (Unity().is_unityadready() && !busy) {
+          lastWalk.push_back("unityad: shown");
           AdEvent("ADShow UnityAD");
           Unity().show_interestAd();
           return;  // a Unity Ads show keeps max_attempt
         }
+        lastWalk.push_back(busy ? "unityad: full-screen ad up" : "unityad: not ready");
         break;
       case Slot::Admob: {
         AdsManagerMainMenu& am = Admob();
-        if (am.check_interestitialAdmob) {
+        if (am.check_interestitialAdmob && !busy) {
+          lastWalk.push_back("admob: shown");
           max_attempt = 0;
           AdEvent("ADShow Admob");
           am.show_interestitial();
           return;
         }
-        am.request_interestitial();
+        lastWalk.push_back(am.check_interestitialAdmob ? "admob: full-screen ad up" : "admob: not ready");
+        if (!am.check_interestitialAdmob) am.request_interestitial();
         break;
       }
       case Slot::None:
+        lastWalk.push_back("position " + std::to_string(position) + ": no network");
         break;
     }
     if (++max_attempt >= total_attempt) {
@@ -163,28 +207,38 @@ void AdsMainManagerController::Load_Instertitial_GP_Ad() { Interstitial(int(AdTy
 void AdsMainManagerController::Load_Instertitial() { Interstitial(int(AdType::EXIT)); }
 
 void AdsMainManagerController::Load_Splash_Ad() {
-  AdsGuard([&] { WalkList(8, 3); });
+  AdsGuard([&] {
+    if (!WalkList(8, 3)) lastWalk.push_back("splash: nothing shown");
+  });
 }
 
 // ---- house ads ----
 
 void AdsMainManagerController::Load_BuitinInstertitial_real() {
-  AdsGuard([&] { HouseAdRotation(); });
+  AdsGuard([&] {
+    if (!walking_) StartWalk(-1);
+    HouseAdRotation();
+    if (lastWalk.empty() || lastWalk.back().rfind("house ad:", 0) != 0)
+      lastWalk.push_back(FullScreenAdUp() ? "house ad: full-screen ad up" : "house ad: none available");
+  });
 }
 
 void AdsMainManagerController::HouseAdRotation() {
   // Every pass offers each kind once; a fallback gives up after
-  // lasttotalattempt tries without anything to show.
+  // lasttotalattempt tries without anything to show. Neither kind is
+  // available while a full-screen ad is up.
+  const bool busy = FullScreenAdUp();
   while (true) {
     Debug("static fullscreen AD");
     AdEvent("ADShow Not AT ALL");
     if (lastattempt == 0) {
       lastattempt = 1;
       ++countlastattempt;
-      if (!QuorvaneAds::arlistgif.empty() && HouseAdLinks::GifsAvailable()) {
+      if (!busy && !QuorvaneAds::arlistgif.empty() && HouseAdLinks::GifsAvailable()) {
+        lastWalk.push_back("house ad: gif");
         AdEvent("ADShow Gif");
         hide_Banner();
-        eng::SceneManager::LoadSceneAsync(2, eng::LoadSceneMode::Additive);
+        houseAdLoad_ = eng::SceneManager::LoadSceneAsync(kHouseGifScene, eng::LoadSceneMode::Additive);
         countlastattempt = 0;
         return;
       }
@@ -196,10 +250,11 @@ void AdsMainManagerController::HouseAdRotation() {
     if (lastattempt == 1) {
       lastattempt = 2;
       ++countlastattempt;
-      if (!QuorvaneAds::arlistfullinster.empty() && HouseAdLinks::FullScreenFirstAvailable()) {
+      if (!busy && !QuorvaneAds::arlistfullinster.empty() && HouseAdLinks::FullScreenFirstAvailable()) {
+        lastWalk.push_back("house ad: full screen");
         AdEvent("ADShow fullscreen");
         hide_Banner();
-        eng::SceneManager::LoadSceneAsync(3, eng::LoadSceneMode::Additive);
+        houseAdLoad_ = eng::SceneManager::LoadSceneAsync(kHouseFullScene, eng::LoadSceneMode::Additive);
         countlastattempt = 0;
         return;
       }
@@ -220,6 +275,7 @@ void AdsMainManagerController::HouseAdRotation() {
 
 bool AdsMainManagerController::show_ADnetworks(const std::string& name) {
   return AdsGuard(false, [&] {
+    if (name == "admob" || name == "fb" || name == "unityad") attempt_ = "error";
     if (name == "admob") return show_netowrkAdmob();
     if (name == "fb") return show_netowrkFB();
     if (name == "unityad") return show_netowrkUnityAd();
@@ -254,9 +310,15 @@ bool AdsMainManagerController::show_netowrkAdmob() {
     Debug("Admob Func Called . . . . .");
     AdsManagerMainMenu& am = Admob();
     if (!am.check_interestitialAdmob) {
+      attempt_ = kNotReady;
       am.request_interestitial();
       return false;
     }
+    if (FullScreenAdUp()) {
+      attempt_ = kScreenBusy;
+      return false;
+    }
+    attempt_ = kShown;
     AdEvent("ADShow Admob");
     am.show_interestitial();
     return true;
@@ -268,9 +330,15 @@ bool AdsMainManagerController::show_netowrkFB() {
     Debug("facebook Func Called . . . . .");
     AdsFBInterstitialController& fb = FbInter();
     if (!fb.isLoaded) {
+      attempt_ = kNotReady;
       fb.LoadInterstitial();
       return false;
     }
+    if (FullScreenAdUp()) {
+      attempt_ = kScreenBusy;  // keeps its loaded ad
+      return false;
+    }
+    attempt_ = kShown;
     AdEvent("ADShow Facebook");
     fb.ShowInterstitial();
     return true;
@@ -281,7 +349,15 @@ bool AdsMainManagerController::show_netowrkUnityAd() {
   return AdsGuard(false, [&] {
     Debug("unity Func Called . . . . .");
     AdsUnityAdsController& u = Unity();
-    if (!u.is_unityadready()) return false;
+    if (!u.is_unityadready()) {
+      attempt_ = kNotReady;
+      return false;
+    }
+    if (FullScreenAdUp()) {
+      attempt_ = kScreenBusy;
+      return false;
+    }
+    attempt_ = kShown;
     AdEvent("ADShow UnityAD");
     u.show_interestAd();
     return true;
@@ -295,6 +371,7 @@ bool AdsMainManagerController::show_netowrk_video_Admob() {
       am.request_rewardvideo();
       return false;
     }
+    if (FullScreenAdUp()) return false;
     AdEvent("RewardVideo Admob");
     am.showrewardvideo();
     return true;
@@ -308,6 +385,7 @@ bool AdsMainManagerController::show_netowrk_video_FB() {
       fb.LoadRewardedVideo();
       return false;
     }
+    if (FullScreenAdUp()) return false;  // keeps its loaded video
     AdEvent("RewardVideo Facebook");
     fb.ShowRewardedVideo();
     return true;
@@ -317,7 +395,7 @@ bool AdsMainManagerController::show_netowrk_video_FB() {
 bool AdsMainManagerController::show_netowrk_video_UnityAd() {
   return AdsGuard(false, [&] {
     AdsUnityAdsController& u = Unity();
-    if (!u.is_unityrewardvideo_Available()) return false;
+    if (!u.is_unityrewardvideo_Available() || FullScreenAdUp()) return false;
     AdEvent("RewardVideo Unity");
     u.StartCoroutine(u.WaitForAd(), "WaitForAd");
     return true;
@@ -456,21 +534,22 @@ void AdsMainManagerController::loadReward_VideoAd() {
       Load_BuiltinVideo();
       return;
     }
+    const bool busy = FullScreenAdUp();
     AdsFB_RewardVideoController& fb = FbVideo();
-    if (fb.isLoaded) {
+    if (fb.isLoaded && !busy) {
       AdEvent("RewardVideo Facebook");
       fb.ShowRewardedVideo();
       return;
     }
-    fb.LoadRewardedVideo();
+    if (!fb.isLoaded) fb.LoadRewardedVideo();
     AdsUnityAdsController& u = Unity();
-    if (u.is_unityrewardvideo_Available()) {
+    if (u.is_unityrewardvideo_Available() && !busy) {
       AdEvent("RewardVideo Unity");
       u.StartCoroutine(u.WaitForAd(), "WaitForAd");
-    } else if (Admob().check_VideoAdmob) {
+    } else if (Admob().check_VideoAdmob && !busy) {
       AdEvent("RewardVideo Admob");
       Admob().showrewardvideo();
-    } else {
+    } else if (!Admob().check_VideoAdmob) {
       Admob().request_rewardvideo();
     }
   });

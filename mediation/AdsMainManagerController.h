@@ -3,11 +3,14 @@
 // Ads), in list or round-robin mode, and falls back to the house ads. One
 // manager per run; it survives every scene load.
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "mediation/AdType.h"
 #include "platform/ads/signal.h"
 #include "platform/engine/component.h"
+#include "platform/engine/scene.h"
 
 // Multicast event whose handlers take (sender, args); raised with two nulls.
 using AdsEvent = ads::Signal<void*, void*>;
@@ -31,6 +34,17 @@ class AdsMainManagerController : public eng::Component {
   bool is_facebookbaner = false;
   bool is_unitybanner = false;
   bool is_nativebanercheck = false;
+
+  // The last interstitial or splash walk, for inspection: the placement id
+  // and one line per step ("fb: not ready", "admob: full-screen ad up",
+  // "unityad: shown", "chartboost: no such network", "house ad: gif", ...).
+  int lastWalkPlacement = -1;
+  std::vector<std::string> lastWalk;
+
+  // A full-screen ad is up or opening: a network's, or a house ad of this
+  // manager (its scene loading or loaded). No network counts as ready and no
+  // house ad is opened until it has gone, so ads never stack.
+  bool FullScreenAdUp() const;
 
   void Awake() override;
   void Start() override;
@@ -73,7 +87,7 @@ class AdsMainManagerController : public eng::Component {
   void Load_BuiltinVideo();
 
   // Clears the static events (a new run in the same process: tests).
-  static void ResetStatics();
+  static void ResetState();
 
  private:
   // The list walk of an interstitial placement; true when a network showed an ad.
@@ -81,4 +95,10 @@ class AdsMainManagerController : public eng::Component {
   void Interstitial(int mp_id);
   void RoundRobin(int mp_id);
   void HouseAdRotation();
+  void StartWalk(int mp_id);
+  void NoteStep(const std::string& name);
+  // How the last show attempt ended, for the walk record.
+  const char* attempt_ = "";
+  bool walking_ = false;  // inside an interstitial placement's walk
+  std::shared_ptr<eng::AsyncOperation> houseAdLoad_;
 };

@@ -25,12 +25,15 @@ void AdsUnityAdsController::Start() {
   });
 }
 
+// Not supported on the device: never ready, whichever interface initialised
+// the service.
 bool AdsUnityAdsController::is_unityadready() {
-  return AdsGuard(false, [] { return unityads::Monetization::IsReady(kVideo); });
+  return AdsGuard(false, [] { return unityads::Monetization::IsSupported() && unityads::Monetization::IsReady(kVideo); });
 }
 
 bool AdsUnityAdsController::is_unityrewardvideo_Available() {
-  return AdsGuard(false, [] { return unityads::Monetization::IsReady(kRewarded); });
+  return AdsGuard(false,
+                  [] { return unityads::Monetization::IsSupported() && unityads::Monetization::IsReady(kRewarded); });
 }
 
 void AdsUnityAdsController::show_interestAd() {

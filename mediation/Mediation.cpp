@@ -7,9 +7,9 @@
 
 #include "mediation/AdCallingHelper.h"
 #include "mediation/AdLoadWarning.h"
+#include "mediation/AdsFBInterstitialController.h"
 #include "mediation/AdsFB_BannerController.h"
 #include "mediation/AdsFB_RewardVideoController.h"
-#include "mediation/AdsFBInterstitialController.h"
 #include "mediation/AdsMainManagerController.h"
 #include "mediation/AdsManagerMainMenu.h"
 #include "mediation/AdsUnityAdsController.h"
@@ -104,12 +104,12 @@ float AdRequestSeconds() {
   return std::max(0.f, delay.value_or(1.f)) + 0.5f;
 }
 
-void ResetStaticsForTests() {
-  AdsMainManagerController::ResetStatics();
-  AdsManagerMainMenu::ResetStatics();
+void ResetState() {
+  AdsMainManagerController::ResetState();
+  AdsManagerMainMenu::ResetState();
   MainMenuPrefab::mainmenufirst = true;
   AdCallingHelper::PanelActivate = false;
-  HouseAdLinks::Reset();
+  HouseAdLinks::ResetState();
 }
 
 }  // namespace mediation

@@ -38,7 +38,7 @@ void AttachLevelCallPoints(eng::GameObject* successPanel, eng::GameObject* failP
 // screen so that the request is not cut off by the next scene.
 float AdRequestSeconds();
 
-// Puts the process-wide state of this layer back to its start values (tests).
-void ResetStaticsForTests();
+// Puts the process-wide state of this layer back to its start values.
+void ResetState();
 
 }  // namespace mediation

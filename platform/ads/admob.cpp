@@ -223,7 +223,13 @@ void Interstitial::Show() {
     self->showing_ = false;
     if (!self->destroyed_) self->onClosed.Invoke();
   };
-  Simulation::PresentFullScreen(std::move(req));
+  req.failedToShow = [self](const std::string& reason) {
+    if (!self->destroyed_) self->onFailedToShow.Invoke(LoadError{reason});
+  };
+  if (!Simulation::PresentFullScreen(std::move(req))) {
+    loaded_ = true;
+    showing_ = false;
+  }
 }
 
 void Interstitial::Destroy() {
@@ -251,6 +257,7 @@ void RewardedVideo::ResetState() {
   onClosed.Clear();
   onRewarded.Clear();
   onLeftApplication.Clear();
+  onFailedToShow.Clear();
   unitId_.clear();
   loaded_ = showing_ = false;
   ++gen_;
@@ -296,7 +303,14 @@ void RewardedVideo::Show() {
     showing_ = false;
     onClosed.Invoke();
   };
-  Simulation::PresentFullScreen(std::move(req));
+  uint64_t gen = gen_;
+  req.failedToShow = [this, gen](const std::string& reason) {
+    if (gen == gen_) onFailedToShow.Invoke(LoadError{reason});
+  };
+  if (!Simulation::PresentFullScreen(std::move(req))) {
+    loaded_ = true;
+    showing_ = false;
+  }
 }
 
 }  // namespace admob

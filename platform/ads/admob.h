@@ -134,6 +134,8 @@ class Interstitial : public std::enable_shared_from_this<Interstitial> {
   ads::Signal<> onOpening;
   ads::Signal<> onClosed;
   ads::Signal<> onLeftApplication;
+  // The show was refused (another full-screen ad is on screen); the ad stays loaded.
+  ads::Signal<const LoadError&> onFailedToShow;
 
   void Load(const Request& request);
   bool IsLoaded() const { return loaded_ && !destroyed_; }
@@ -153,7 +155,7 @@ class Interstitial : public std::enable_shared_from_this<Interstitial> {
 };
 
 // The one rewarded-video object of the plugin. Its handlers stay attached
-// for the run (until ads::Simulation::Reset()).
+// for the run (until ads::Simulation::ResetState()).
 class RewardedVideo {
  public:
   static RewardedVideo& Shared();
@@ -167,6 +169,8 @@ class RewardedVideo {
   ads::Signal<> onClosed;
   ads::Signal<const Reward&> onRewarded;
   ads::Signal<> onLeftApplication;
+  // The show was refused (another full-screen ad is on screen); the video stays loaded.
+  ads::Signal<const LoadError&> onFailedToShow;
 
   void Load(const Request& request, const std::string& unitId);
   bool IsLoaded() const { return loaded_; }

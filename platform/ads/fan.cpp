@@ -192,7 +192,10 @@ bool InterstitialAd::Show() {
     if (self->willClose) self->willClose();
     if (self->Live() && self->didClose) self->didClose();
   };
-  Simulation::PresentFullScreen(std::move(req));
+  if (!Simulation::PresentFullScreen(std::move(req))) {
+    loaded_ = true;
+    return false;
+  }
   return true;
 }
 
@@ -232,7 +235,10 @@ bool RewardedVideoAd::Show() {
     if (self->Live() && self->willClose) self->willClose();
     if (self->Live() && self->didClose) self->didClose();
   };
-  Simulation::PresentFullScreen(std::move(req));
+  if (!Simulation::PresentFullScreen(std::move(req))) {
+    loaded_ = true;
+    return false;
+  }
   return true;
 }
 

@@ -75,7 +75,8 @@ class InterstitialAd : public AdObject, public std::enable_shared_from_this<Inte
 
   void Load();
   bool isValid() const { return loaded_ && !disposed_; }
-  // False (and nothing shown) unless a loaded ad is waiting.
+  // False (and nothing shown) unless a loaded ad is waiting and no other
+  // full-screen ad is on screen; a refused ad stays loaded.
   bool Show();
   void Dispose();
 
@@ -98,6 +99,7 @@ class RewardedVideoAd : public AdObject, public std::enable_shared_from_this<Rew
 
   void Load();
   bool isValid() const { return loaded_ && !disposed_; }
+  // As InterstitialAd::Show.
   bool Show();
   void Dispose();
 

@@ -1,5 +1,5 @@
-// The ad ledger: every load request, fill, failure, impression, click, close
-// and reward of the simulated networks, kept in memory and appended as one
+// The ad ledger: every load request, fill, failure, refused show,
+// impression, click, close and reward of the simulated networks, kept in memory and appended as one
 // JSON line each to ads.jsonl in the persistent data folder (written once a
 // frame by the simulation's frame hook).
 #pragma once
@@ -20,6 +20,7 @@ inline constexpr const char* kLoadRequest = "load_request";
 inline constexpr const char* kFill = "fill";
 inline constexpr const char* kFail = "fail";
 inline constexpr const char* kImpression = "impression";
+inline constexpr const char* kShowFail = "show_fail";
 inline constexpr const char* kClick = "click";
 inline constexpr const char* kClose = "close";
 inline constexpr const char* kReward = "reward";
@@ -54,7 +55,7 @@ class Ledger {
   static std::string Path();
   static void SetPath(const std::string& path);  // empty: back to the default
   // Forgets the in-memory copy (the file keeps its lines).
-  static void Clear();
+  static void ResetState();
 };
 
 }  // namespace ads

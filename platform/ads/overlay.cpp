@@ -10,6 +10,7 @@
 #include "platform/engine/time.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 
@@ -61,6 +62,51 @@ eng::GameObject* AddButton(eng::GameObject* parent, const std::string& name, con
 }
 
 constexpr int kBannerFontSize = 11;
+
+// The close and skip controls of a full-screen ad, in dp.
+constexpr eng::Vec2 kControlSize{80, 32};
+constexpr float kControlInset = 12;
+// Room kept between a control and a game button, so that a second tap just
+// beside the control does not reach the game either.
+constexpr float kControlClearance = 16;
+
+// Spots for the controls, in order of preference: corners first, then edge
+// middles. The anchor doubles as the pivot.
+struct ControlSpot {
+  eng::Vec2 anchor;
+  eng::Vec2 position;
+};
+constexpr ControlSpot kControlSpots[] = {
+    {{1, 1}, {-kControlInset, -kControlInset}}, {{0, 1}, {kControlInset, -kControlInset}},
+    {{1, 0}, {-kControlInset, kControlInset}},  {{0, 0}, {kControlInset, kControlInset}},
+    {{0.5f, 1}, {0, -kControlInset}},           {{0.5f, 0}, {0, kControlInset}},
+    {{1, 0.5f}, {-kControlInset, 0}},           {{0, 0.5f}, {kControlInset, 0}},
+};
+
+bool Overlaps(const media::Rect& a, const media::Rect& b) {
+  return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+float OverlapArea(const media::Rect& a, const media::Rect& b) {
+  float w = std::min(a.xMax(), b.xMax()) - std::max(a.x, b.x);
+  float h = std::min(a.yMax(), b.yMax()) - std::max(a.y, b.y);
+  return w > 0 && h > 0 ? w * h : 0.f;
+}
+
+// Screen rectangles (pixels) of the game's buttons that take a tap now: every
+// active, interactable selectable of the enabled canvases except the overlay.
+std::vector<media::Rect> GameButtonRects(const ui::Canvas* overlay) {
+  ui::Layout layout;
+  ui::BuildLayout(layout);
+  std::vector<media::Rect> out;
+  for (const ui::LaidOutElement& e : layout.elements) {
+    if (!e.rt || e.canvas == overlay || !e.group.interactable || !e.group.blocksRaycasts) continue;
+    auto* sel = e.rt->gameObject()->GetComponent<ui::Selectable>();
+    if (!sel || !sel->isActiveAndEnabled() || !sel->IsInteractable()) continue;
+    out.push_back(e.rt->screenRect());
+  }
+  return out;
+}
 
 // Whether the text's wrapped lines all fit its element's height.
 bool FitsHeight(const ui::Text& t) {
@@ -190,13 +236,16 @@ AdOverlay::Element AdOverlay::Build(const ScreenItem& item) {
       ui::RectTransform::Of(info)->Place({0.5f, 0.45f}, {560, 60});
       AddText(info, where + "\n" + FormatTitle(item), 14, ui::TextAnchor::MiddleCenter,
               eng::Color(0.8f, 0.85f, 0.9f, 1));
-      e.close = AddButton(root, "Close", "Close", {1, 1}, {80, 32}, {-12, -12},
+      // Close and Skip share one spot (one of them shows at a time), placed
+      // by PlaceControls clear of the game's buttons.
+      e.close = AddButton(root, "Close", "Close", {1, 1}, kControlSize, {-kControlInset, -kControlInset},
                           [] { Simulation::CloseFullScreen(); });
       if (item.video) {
         eng::GameObject* cd = Child(root, "Countdown");
         ui::RectTransform::Of(cd)->Place({0.5f, 0.3f}, {400, 30});
         e.countdown = AddText(cd, "", 16, ui::TextAnchor::MiddleCenter, white);
-        e.skip = AddButton(root, "Skip", "Skip", {1, 0}, {80, 32}, {-12, 12}, [] { Simulation::SkipFullScreen(); });
+        e.skip = AddButton(root, "Skip", "Skip", {1, 1}, kControlSize, {-kControlInset, -kControlInset},
+                           [] { Simulation::SkipFullScreen(); });
       }
       break;
     }
@@ -256,6 +305,11 @@ void AdOverlay::Refresh(Element& e, const ScreenItem& item) {
     while (e.label->fontSize > 6 && !FitsHeight(*e.label)) --e.label->fontSize;
   }
   if (item.kind != ScreenItem::Kind::FullScreen) return;
+  eng::Vec2 screen = Simulation::ScreenPixels();
+  if (e.controlsFor != screen) {
+    e.controlsFor = screen;
+    PlaceControls(e);
+  }
   bool running = item.video && !item.finished;
   if (auto* close = e.close.get()) close->SetActive(!running);
   if (auto* skip = e.skip.get()) skip->SetActive(running && item.skippable);
@@ -267,6 +321,40 @@ void AdOverlay::Refresh(Element& e, const ScreenItem& item) {
                                        ? "Reward earned"
                                        : "Video finished");
   }
+}
+
+}  // namespace ads
+
+namespace ads {
+
+void AdOverlay::PlaceControls(Element& e) {
+  const eng::Vec2 screen = Simulation::ScreenPixels();
+  const float f = std::max(0.01f, canvas_->constantScaleFactor);
+  const std::vector<media::Rect> buttons = GameButtonRects(canvas_);
+  const float pad = kControlClearance * f;
+  auto spotRect = [&](const ControlSpot& c) {
+    float w = kControlSize.x * f, h = kControlSize.y * f;
+    float x = c.anchor.x * screen.x + c.position.x * f - c.anchor.x * w;
+    float y = c.anchor.y * screen.y + c.position.y * f - c.anchor.y * h;
+    return media::Rect{x - pad, y - pad, w + 2 * pad, h + 2 * pad};
+  };
+  // The first spot clear of every game button; when none is, the one that
+  // covers the least of them.
+  const ControlSpot* best = nullptr;
+  float bestCover = 0;
+  for (const ControlSpot& c : kControlSpots) {
+    media::Rect r = spotRect(c);
+    float cover = 0;
+    for (const media::Rect& b : buttons)
+      if (Overlaps(r, b)) cover += OverlapArea(r, b);
+    if (!best || cover < bestCover) {
+      best = &c;
+      bestCover = cover;
+    }
+    if (cover == 0) break;
+  }
+  for (eng::GameObject* go : {e.close.get(), e.skip.get()})
+    if (go) ui::RectTransform::Of(go)->Place(best->anchor, kControlSize, best->position);
 }
 
 }  // namespace ads

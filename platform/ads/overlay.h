@@ -2,7 +2,7 @@
 // on an object that survives scene loads, mirroring the simulation's screen
 // items each frame. Banners sit at their sizes and anchors, full-screen ads
 // cover the screen with a close control (videos: a countdown and a skip
-// control), native ads fill the game's media and icon areas. Every ad is
+// control) placed clear of the game's buttons, native ads fill the game's media and icon areas. Every ad is
 // labelled "Test ad" with its network and unit id.
 #pragma once
 #include <cstdint>
@@ -49,9 +49,14 @@ class AdOverlay : public eng::Component {
     // A banner's label, sized to fit its banner (they range from 32 to 90 dp).
     ui::Text* label = nullptr;
     eng::Vec2 fittedTo{0, 0};
+    eng::Vec2 controlsFor{0, 0};  // screen size the close / skip spot was chosen for
   };
   Element Build(const ScreenItem& item);
   void Refresh(Element& e, const ScreenItem& item);
+  // Puts a full-screen ad's close and skip controls where no game button
+  // lies under them (or near them), so that a tap that closes the ad and a
+  // quick second one never reach a game button that opens another ad.
+  void PlaceControls(Element& e);
   ui::Canvas* canvas_ = nullptr;
   std::map<uint64_t, Element> elements_;
 };

@@ -176,6 +176,14 @@ void CloseSession(const std::shared_ptr<Session>& s, CloseReason reason) {
   if (r.closed) r.closed(reason);
 }
 
+// The full-screen ad in front, shown or about to open (null when none).
+const Session* FrontSession() {
+  const Session* front = nullptr;
+  for (auto& [id, s] : S().sessions)
+    if (!s->closed && (!front || s->open)) front = s.get();
+  return front;
+}
+
 std::shared_ptr<Session> TopSession() {
   std::shared_ptr<Session> best;
   uint64_t bestOrder = 0;
@@ -223,7 +231,7 @@ SimulationSystem::~SimulationSystem() {
   if (s.system == this) {
     s.system = nullptr;
     s.engine = nullptr;
-    Simulation::Reset();
+    Simulation::ResetState();
   }
 }
 
@@ -307,7 +315,7 @@ void Simulation::Attach() { EnsureInstalled(); }
 
 bool Simulation::installed() { return S().system != nullptr && S().engine == eng::Engine::current(); }
 
-void Simulation::Reset() {
+void Simulation::ResetState() {
   auto& s = S();
   if (s.resetting) return;
   s.resetting = true;
@@ -326,7 +334,7 @@ void Simulation::Reset() {
   sessions.clear();
   clicks.clear();
   s.items.clear();
-  Ledger::Clear();
+  Ledger::ResetState();
   s.Reseed();
   s.resetting = false;
 }
@@ -376,6 +384,15 @@ bool Simulation::Chance(Network n, double p) {
 
 uint64_t Simulation::PresentFullScreen(FullScreenRequest req) {
   auto& s = S();
+  if (const Session* front = FrontSession()) {
+    const FullScreenRequest& f = front->req;
+    std::string reason = std::string("Another full-screen ad is on screen (") + NetworkName(f.network) + " " +
+                         FormatName(f.format) + (f.unitId.empty() ? "" : " " + f.unitId) +
+                         (f.placement.empty() ? "" : " / " + f.placement) + ")";
+    Ledger::Record(req.network, req.format, req.unitId, ev::kShowFail, req.placement, {{"reason", reason}});
+    if (auto fn = std::move(req.failedToShow)) Post(0, [fn, reason] { fn(reason); });
+    return 0;
+  }
   auto session = std::make_shared<Session>();
   session->item = s.nextItem++;
   session->req = std::move(req);
@@ -490,6 +507,8 @@ bool Simulation::SkipFullScreen() {
 }
 
 bool Simulation::FullScreenShowing() { return TopSession() != nullptr; }
+
+bool Simulation::FullScreenBusy() { return FrontSession() != nullptr; }
 
 // ---- layout ----
 

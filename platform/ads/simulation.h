@@ -96,6 +96,9 @@ struct FullScreenRequest {
   std::function<void()> clicked;   // the viewer clicked the ad
   std::function<void()> finished;  // a video played to its end
   std::function<void(CloseReason)> closed;
+  // Instead of all of the above when the show is refused (another
+  // full-screen ad is on screen): the reason, on a later frame.
+  std::function<void(const std::string& reason)> failedToShow;
 };
 
 class Simulation {
@@ -125,7 +128,7 @@ class Simulation {
   static void Attach();
   // Forgets every pending callback, every shown ad and the shared objects'
   // state and handlers (the end of a run). The policy and seed stay.
-  static void Reset();
+  static void ResetState();
   // Subscribes to Reset (plugins with process-wide objects clear them).
   static void OnReset(std::function<void()> fn);
 
@@ -145,7 +148,14 @@ class Simulation {
   static bool Chance(Network n, double p);
 
   // Puts a full-screen ad in front of the game; returns its screen item id.
+  // Only one full-screen ad can be in front at a time, whatever its network:
+  // while one is shown (or about to be, later this frame) the show is
+  // refused, as the real SDKs refuse it. A refusal returns 0, writes a
+  // "show_fail" line with the reason to the ledger and calls
+  // req.failedToShow on a later frame.
   static uint64_t PresentFullScreen(FullScreenRequest req);
+  // A full-screen ad is on screen or about to open.
+  static bool FullScreenBusy();
 
   // Screen items kept by the plugins.
   static uint64_t AddItem(ScreenItem item);

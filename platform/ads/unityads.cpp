@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/ads/ledger.h"
+#include "platform/engine/log.h"
 
 namespace unityads {
 
@@ -24,6 +25,7 @@ struct PlacementState {
 
 struct ServiceState {
   bool initialized = false;
+  bool unsupportedLogged = false;
   std::string gameId;
   bool testMode = false;
   std::map<std::string, PlacementState> placements;
@@ -107,6 +109,12 @@ void Monetization::Initialize(const std::string& gameId, bool testMode) {
   Simulation::Attach();
   auto& u = U();
   if (u.initialized) return;
+  if (!IsSupported()) {
+    // The service does not run on this device, whichever interface asks.
+    if (!u.unsupportedLogged) eng::Log::Info("Unity Ads: not supported on this device; not initialised");
+    u.unsupportedLogged = true;
+    return;
+  }
   u.initialized = true;
   u.gameId = gameId;
   u.testMode = testMode;
@@ -192,7 +200,10 @@ void ShowAdContent::Show(ShowOptions options) {
     }
     if (finished) finished(result);
   };
-  Simulation::PresentFullScreen(std::move(req));
+  req.failedToShow = [finished](const std::string&) {
+    if (finished) finished(ShowResult::Failed);
+  };
+  if (!Simulation::PresentFullScreen(std::move(req))) ps.ready = true;  // refused: still ready
 }
 
 // ---- banner ----

@@ -54,7 +54,9 @@ class Monetization {
  public:
   // From the policy's "supported" switch.
   static bool IsSupported();
-  // Starts the service; later calls (also from Banners) change nothing.
+  // Starts the service; later calls (also from Banners) change nothing. On a
+  // device where the service is not supported nothing starts, so no
+  // placement ever becomes ready.
   static void Initialize(const std::string& gameId, bool testMode);
   static bool isInitialized();
   static const std::string& gameId();
@@ -81,6 +83,7 @@ struct BannerOptions {
 // The 320x50 banner of the service.
 class Banners {
  public:
+  // The same service as Monetization::Initialize (not started when unsupported).
   static void Initialize(const std::string& gameId, bool testMode = false);
   static bool IsReady(const std::string& placementId);
   static void SetPosition(BannerPosition p);

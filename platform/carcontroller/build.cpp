@@ -2,6 +2,7 @@
 #include "platform/carcontroller/build.h"
 
 #include "platform/carcontroller/camera.h"
+#include "platform/carcontroller/contacts.h"
 #include "platform/carcontroller/vehicle.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/gameobject.h"
@@ -60,6 +61,7 @@ Vehicle* BuildVehicle(eng::GameObject* root, const VehicleTuning& tuning, bool v
     }
   }
   auto* v = root->AddComponent<Vehicle>(tuning);
+  root->AddComponent<VehicleContacts>();
   for (int i = 0; i < 4; ++i) v->wheelVisuals[i].reset(wheels[i]);
   return v;
 }

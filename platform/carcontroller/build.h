@@ -1,6 +1,6 @@
 // Assembles a drivable vehicle on an object: rigid body, body collider,
 // wheels (with simple visible wheels and body when the object has no model),
-// and the Vehicle component. Also the vehicle camera rig.
+// the Vehicle component and its contact sensor. Also the vehicle camera rig.
 #pragma once
 #include "platform/carcontroller/tuning.h"
 

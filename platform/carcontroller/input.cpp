@@ -10,10 +10,6 @@
 
 namespace car {
 
-namespace {
-float Stronger(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
-}  // namespace
-
 float DriverInput::Tilt() {
   return std::clamp(eng::Input::acceleration().x * Settings::gyroSensitivity(), -1.f, 1.f);
 }
@@ -34,7 +30,10 @@ DriveInput DriverInput::ReadOnScreen() {
   in.vertical = float(gas) - float(brake);
   in.digitalPedal = in.vertical != 0;
   switch (Settings::mobileController()) {
-    case MobileController::TouchScreen: in.steer = float(right) - float(left); break;
+    case MobileController::TouchScreen:
+      in.steer = float(right) - float(left);
+      in.digitalSteer = in.steer != 0;
+      break;
     case MobileController::Gyro: in.steer = Tilt(); break;
     case MobileController::SteeringWheel:
       if (SteeringWheel* w = SteeringWheel::Active()) in.steer = w->outputValue();
@@ -55,7 +54,13 @@ DriveInput DriverInput::Read() {
       in.vertical = axis;
       in.digitalPedal = keys != 0;
     }
-    in.steer = Stronger(in.steer, eng::Input::GetAxis("Horizontal"));
+    const float steerKeys = float(Input::GetKey(Key::Right) || Input::GetKey(Key::D)) -
+                            float(Input::GetKey(Key::Left) || Input::GetKey(Key::A));
+    const float steerAxis = Input::GetAxis("Horizontal");  // keys, or a controller's stick when stronger
+    if (std::fabs(steerAxis) > std::fabs(in.steer)) {
+      in.steer = steerAxis;
+      in.digitalSteer = steerKeys != 0 && steerAxis == steerKeys;
+    }
     in.handbrake = in.handbrake || eng::Input::GetKey(eng::Key::Space);
   }
   in.vertical = std::clamp(in.vertical, -1.f, 1.f);

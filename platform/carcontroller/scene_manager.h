@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/multicast.h"
 #include "platform/engine/object.h"
 
 namespace car {
 
 class Vehicle;
 class VehicleCamera;
+struct VehicleContact;
 
 class VehicleSceneManager : public eng::Component {
  public:
@@ -34,6 +36,9 @@ class VehicleSceneManager : public eng::Component {
 
   // Called whenever the player's vehicle changes.
   std::vector<std::function<void(Vehicle*)>> onPlayerVehicleChanged;
+  // Every contact of the player's vehicle with a wall, a vehicle or a prop
+  // (see VehicleContacts), with the speed of the impact.
+  eng::Multicast<const VehicleContact&> onPlayerContact;
 
   void Awake() override;
   void OnDestroy() override;

@@ -34,28 +34,47 @@ struct VehicleTuning {
   float rollInfluence = 0.1f;
 
   // Drive (newtons at the road, summed over the driven wheels).
-  float engineForce = 4200.f;
-  float reverseForce = 3000.f;
-  float brakeForce = 10000.f;      // service brake, summed over all wheels
+  float engineForce = 2700.f;
+  float reverseForce = 2400.f;
+  float brakeForce = 9000.f;       // service brake, summed over all wheels
   float handbrakeForce = 8000.f;   // rear wheels
   float coastDrag = 1800.f;        // engine braking with the pedals up
-  float topSpeedKmh = 90.f;
-  float reverseTopSpeedKmh = 18.f;
   bool rearWheelDrive = true;
 
+  // Speeds for a car park (km/h). The pedal asks for a speed: up to
+  // `creepPedal` it asks for the creep speed only (a light pedal or a short
+  // tap rolls at walking pace, for small corrections), and from there on the
+  // asked speed rises with the pedal to the top speed of the gear. The
+  // engine pulls with its full force until close to the asked speed.
+  float topSpeedKmh = 28.f;
+  float reverseTopSpeedKmh = 10.f;
+  float creepSpeedKmh = 5.f;
+  float creepPedal = 0.35f;
+
   // Steering (degrees; per second for the rates).
-  float maxSteerAngle = 38.f;          // at parking speeds
-  float highSpeedSteerAngle = 10.f;    // at and above highSpeedKmh
-  float highSpeedKmh = 80.f;
+  float maxSteerAngle = 38.f;          // up to creep speed
+  float highSpeedSteerAngle = 16.f;    // at and above highSpeedKmh
+  float highSpeedKmh = 28.f;
   float steerSpeed = 160.f;            // towards the asked angle
   float steerReturnSpeed = 220.f;      // back to the centre when released
 
   // The player's pedal (keys and buttons are all or nothing) rises at this
   // rate per second, so a tap creeps; letting go is immediate.
-  float pedalRise = 2.5f;
+  float pedalRise = 1.5f;
+  // Steering from keys and arrow buttons (all or nothing as well): held, it
+  // grows at `keySteerRise` per second of full lock, so a tap is a small
+  // correction; let go (or turned the other way) it comes back to the
+  // centre at `keySteerCentre`.
+  float keySteerRise = 1.6f;
+  float keySteerCentre = 4.f;
 
   // Below this speed with no pedal the vehicle is held still (km/h).
   float holdSpeedKmh = 2.5f;
+
+  // The speed (km/h, not negative) a pedal of 0..1 asks for in D or R, and
+  // the pedal that asks for a given speed (0 for none; 1 at the top speed).
+  float AskedSpeedKmh(float pedal, bool reverse) const;
+  float PedalForSpeedKmh(float kmh, bool reverse) const;
 
   static VehicleTuning Car();
   static VehicleTuning Truck();

@@ -219,14 +219,29 @@ void Vehicle::Update() {
   }
   DriveInput in = DriverInput::Read();
   // A key or button pressed eases in; releasing is at once; analog pedals
-  // (a controller's stick) are taken as they are.
+  // (a controller's stick) are taken as they are. Braking (the pedal
+  // against the motion) bites at once too.
   const float prev = input_.vertical;
-  if (in.digitalPedal) {
+  const bool braking = in.vertical * speedKmh() < 0 && std::fabs(speedKmh()) > 1.f;
+  if (in.digitalPedal && !braking) {
     const float rise = tuning.pedalRise * eng::Time::deltaTime();
     if (in.vertical * prev > 0 && std::fabs(in.vertical) > std::fabs(prev))
       in.vertical = eng::math::MoveTowards(prev, in.vertical, rise);
     else if (in.vertical * prev <= 0)
       in.vertical = std::copysign(std::min(std::fabs(in.vertical), rise), in.vertical);
+  }
+  // Keys and arrow buttons steer progressively: held, the lock grows;
+  // let go or turned the other way, it comes back to the centre first.
+  const float prevSteer = input_.steer;
+  if (in.digitalSteer) {
+    const float dt = eng::Time::deltaTime();
+    if (in.steer * prevSteer < 0)
+      in.steer = eng::math::MoveTowards(prevSteer, 0.f, tuning.keySteerCentre * dt);
+    else if (std::fabs(in.steer) > std::fabs(prevSteer))
+      in.steer = eng::math::MoveTowards(prevSteer, in.steer, tuning.keySteerRise * dt);
+  } else if (input_.digitalSteer && in.steer == 0) {
+    in.steer = eng::math::MoveTowards(prevSteer, 0.f, tuning.keySteerCentre * eng::Time::deltaTime());
+    in.digitalSteer = in.steer != 0;
   }
   input_ = in;
 }
@@ -262,19 +277,23 @@ void Vehicle::Step(float dt) {
     }
   }
   float force = 0;
+  bool overrun = false;  // rolling faster than the pedal asks: the engine brakes
   if (throttle > 0) {
     const bool rev = gear_ == Gear::Reverse;
-    const float top = rev ? tuning.reverseTopSpeedKmh : tuning.topSpeedKmh;
+    // The pedal asks for a speed; the engine pulls until close to it.
+    const float want = tuning.AskedSpeedKmh(throttle, rev);
     const float along = rev ? -kmh : kmh;
-    const float taper = std::clamp((top - along) / std::max(1.f, top * 0.1f), 0.f, 1.f);
-    force = throttle * (rev ? -tuning.reverseForce : tuning.engineForce) * taper;
+    const float taper = std::clamp((want - along) / std::max(1.f, want * 0.1f), 0.f, 1.f);
+    const float strength = std::min(1.f, throttle / std::max(0.05f, tuning.creepPedal));
+    force = strength * (rev ? -tuning.reverseForce : tuning.engineForce) * taper;
+    overrun = along > want + 1.f;
   }
   lastEngineForce_ = force;
 
   // Held still at walking pace with no drive asked: the parking brake.
   holding_ = throttle <= 0.01f && std::fabs(kmh) < tuning.holdSpeedKmh;
   const float perWheelBrake = brake * tuning.brakeForce * 0.25f;
-  const float coast = (throttle <= 0.01f && brake <= 0.01f) ? tuning.coastDrag * 0.25f : 0.f;
+  const float coast = ((throttle <= 0.01f || overrun) && brake <= 0.01f) ? tuning.coastDrag * 0.25f : 0.f;
   const float holdImpulse = tuning.mass * 0.5f;  // ample to cancel any creep in one step
   const int driven0 = tuning.rearWheelDrive ? 2 : 0;
   for (int i = 0; i < 4; ++i) {
@@ -291,8 +310,10 @@ void Vehicle::Step(float dt) {
     rv_->setBrake(wheelForce != 0 ? 0.f : brakeImpulse, i);
   }
 
-  // Steering: the asked angle narrows with speed; the wheel turns at a rate.
-  const float t = std::clamp(std::fabs(kmh) / std::max(1.f, tuning.highSpeedKmh), 0.f, 1.f);
+  // Steering: full lock up to creep speed, then the asked angle narrows
+  // with speed; the wheel turns at a rate.
+  const float narrowFrom = std::min(tuning.creepSpeedKmh, tuning.highSpeedKmh - 1.f);
+  const float t = std::clamp((std::fabs(kmh) - narrowFrom) / std::max(1.f, tuning.highSpeedKmh - narrowFrom), 0.f, 1.f);
   const float maxAngle = tuning.maxSteerAngle + (tuning.highSpeedSteerAngle - tuning.maxSteerAngle) * t;
   const float target = input_.steer * maxAngle;
   const bool returning = std::fabs(input_.steer) < 0.01f;

@@ -29,6 +29,7 @@ struct DriveInput {
   float steer = 0;     // -1 (left) .. 1 (right)
   bool handbrake = false;
   bool digitalPedal = false;  // the pedal is a key or a button (all or nothing)
+  bool digitalSteer = false;  // so is the steering (keys, arrow buttons)
 };
 
 class Vehicle : public eng::Component {

@@ -16,6 +16,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/net/origin_map.h"
+
 namespace eng {
 
 namespace {
@@ -353,7 +355,7 @@ class WebRequests::Access {
 
 std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url) {
   std::shared_ptr<WebRequest> q(new WebRequest());
-  q->url_ = url;
+  q->url_ = OriginMap::Apply(url);
   Registry& r = R();
   std::lock_guard<std::mutex> lk(r.mu);
   WebRequests::Access::Start(r, q.get());

@@ -11,9 +11,11 @@ namespace eng {
 
 class WebRequest {
  public:
-  // Starts at once; poll-driven afterwards.
+  // Starts at once; poll-driven afterwards. The address goes through the
+  // origin overrides of OriginMap first.
   static std::shared_ptr<WebRequest> Get(const std::string& url);
 
+  // The address fetched (after the origin overrides).
   const std::string& url() const { return url_; }
   bool isDone() const { return done_; }
   float progress() const { return done_ ? 1.f : progress_; }

@@ -97,7 +97,7 @@ void Physics::setGravity(const Vec3& g) {
 bool Physics::queriesHitTriggers() { return S().hitTriggers; }
 void Physics::setQueriesHitTriggers(bool h) { S().hitTriggers = h; }
 
-void Physics::ResetSettings() {
+void Physics::ResetState() {
   S().Reset();
   Changed();
 }
@@ -123,6 +123,45 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask) {
   RaycastHit h;
   return Raycast(origin, direction, maxDistance, layerMask, h);
+}
+
+namespace {
+bool HitTriggers(QueryTriggerInteraction t) {
+  return t == QueryTriggerInteraction::Collide || (t == QueryTriggerInteraction::UseGlobal && S().hitTriggers);
+}
+}  // namespace
+
+bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                         RaycastHit& hit, uint32_t layerMask, QueryTriggerInteraction triggers) {
+  auto* w = PhysicsWorld::Get();
+  return w && w->SphereCast(origin, radius, direction, maxDistance, layerMask, HitTriggers(triggers), nullptr, &hit);
+}
+
+std::vector<RaycastHit> Physics::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
+                                               float maxDistance, uint32_t layerMask,
+                                               QueryTriggerInteraction triggers) {
+  std::vector<RaycastHit> out;
+  if (auto* w = PhysicsWorld::Get())
+    w->SphereCast(origin, radius, direction, maxDistance, layerMask, HitTriggers(triggers), &out, nullptr);
+  return out;
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
+                                              QueryTriggerInteraction triggers) {
+  std::vector<Collider*> out;
+  if (auto* w = PhysicsWorld::Get()) w->OverlapSphere(center, radius, layerMask, HitTriggers(triggers), out);
+  return out;
+}
+
+bool Physics::CheckSphere(const Vec3& center, float radius, uint32_t layerMask, QueryTriggerInteraction triggers) {
+  return !OverlapSphere(center, radius, layerMask, triggers).empty();
+}
+
+std::vector<ContactPoint> Physics::Contacts(Rigidbody* body) {
+  std::vector<ContactPoint> out;
+  auto* w = PhysicsWorld::Get();
+  if (w && body) w->ContactsOf(body, out);
+  return out;
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,

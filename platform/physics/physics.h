@@ -48,6 +48,16 @@ struct RaycastHit {
   float distance = 0;
 };
 
+// A point where a rigid body touches another collider.
+struct ContactPoint {
+  Collider* otherCollider = nullptr;
+  GameObject* otherObject = nullptr;
+  Rigidbody* otherRigidbody = nullptr;  // null for a static collider
+  Vec3 point{0, 0, 0};
+  Vec3 normal{0, 0, 0};  // unit, from the other collider towards the body
+  float separation = 0;  // negative while they overlap
+};
+
 class Physics {
  public:
   // Closest hit along the ray within maxDistance on the layers of layerMask.
@@ -62,6 +72,26 @@ class Physics {
   static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                             uint32_t layerMask = kDefaultRaycastLayers,
                                             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+  // A sphere swept along a ray: the first collider it would touch (or every
+  // one, nearest first). `hit.distance` is how far the centre travels before
+  // the touch. Colliders the sphere already overlaps at the start are not
+  // reported; ask OverlapSphere for those.
+  static bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                         RaycastHit& hit, uint32_t layerMask = kDefaultRaycastLayers,
+                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static std::vector<RaycastHit> SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
+                                               float maxDistance, uint32_t layerMask = kDefaultRaycastLayers,
+                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Colliders overlapping a sphere, and whether there is any.
+  static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
+                                              uint32_t layerMask = kDefaultRaycastLayers,
+                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static bool CheckSphere(const Vec3& center, float radius, uint32_t layerMask = kDefaultRaycastLayers,
+                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Where a rigid body touched other solid colliders in the last physics
+  // step (triggers are never touched).
+  static std::vector<ContactPoint> Contacts(Rigidbody* body);
 
   // Layer collision matrix (symmetric; every pair collides by default).
   static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
@@ -80,7 +110,7 @@ class Physics {
   static void SyncTransforms();
 
   // Restores gravity, layer names and the collision matrix (tests).
-  static void ResetSettings();
+  static void ResetState();
 };
 
 }  // namespace eng

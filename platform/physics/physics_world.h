@@ -84,6 +84,12 @@ class PhysicsWorld : public System {
   bool Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask, bool hitTriggers,
                std::vector<RaycastHit>* all, RaycastHit* closest);
 
+  // Sphere queries and contacts (queries.cpp).
+  bool SphereCast(const Vec3& origin, float radius, const Vec3& dir, float maxDistance, uint32_t mask,
+                  bool hitTriggers, std::vector<RaycastHit>* all, RaycastHit* closest);
+  void OverlapSphere(const Vec3& center, float radius, uint32_t mask, bool hitTriggers, std::vector<Collider*>& out);
+  void ContactsOf(Rigidbody* rb, std::vector<ContactPoint>& out);
+
   // Component registration.
   void AddCollider(Collider* c);
   void RemoveCollider(Collider* c);

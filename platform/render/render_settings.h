@@ -26,7 +26,7 @@ class RenderSettings {
   // off when fogEnd <= fogStart. fogMax caps how much it hides.
   static float fogStart, fogEnd, fogMax;
   static GroundGrid grid;
-  static void Reset();
+  static void ResetState();
 };
 
 struct DebugLine {

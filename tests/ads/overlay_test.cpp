@@ -135,3 +135,50 @@ TEST_F(OverlayTest, VideoCountsDownThenOffersClose) {
   EXPECT_EQ(rewards, 1);
   EXPECT_EQ(Ledger::Find("admob", "rewarded_video", "close").back().extra["reason"], "skipped");
 }
+
+// The menu's EXIT sits in the top-right corner, where a close control would
+// go: a quick second tap on the spot that closed the ad must not reach it
+// (or any other game button) and open the next ad.
+TEST_F(OverlayTest, CloseAndSkipControlsStayClearOfTheGamesButtons) {
+  eng::GameObject* canvas = eng::GameObject::Create("GameCanvas");
+  canvas->AddComponent<ui::Canvas>();
+  ui::RectTransform::Of(canvas)->Stretch();
+  auto button = [&](const char* name, eng::Vec2 anchor, eng::Vec2 size) {
+    eng::GameObject* go = eng::GameObject::Create(name, canvas);
+    ui::RectTransform::Of(go)->Place(anchor, size, {0, 0});
+    go->AddComponent<ui::Image>();
+    go->AddComponent<ui::Button>();
+    return go;
+  };
+  std::vector<eng::GameObject*> game = {button("Exit", {1, 1}, {160, 90}), button("Settings", {0, 1}, {160, 90}),
+                                        button("WatchVideo", {1, 0}, {240, 80})};
+  eng::GameObject* hidden = button("HiddenCorner", {0, 0}, {160, 90});
+  hidden->SetActive(false);  // an inactive button takes no tap
+
+  auto inter = admob::Interstitial::Create("inter-unit");
+  auto& video = admob::RewardedVideo::Shared();
+  inter->Load(Empty());
+  video.Load(Empty(), "video-unit");
+  ASSERT_TRUE(Until([&] { return inter->IsLoaded() && video.IsLoaded(); }));
+  for (const char* kind : {"interstitial", "video"}) {
+    SCOPED_TRACE(kind);
+    if (std::string(kind) == "video") video.Show();
+    else inter->Show();
+    Step(2);
+    eng::GameObject* el = AdOverlay::instance()->ElementFor(Simulation::OnScreen().back().id);
+    ASSERT_NE(el, nullptr);
+    eng::GameObject* control = ChildOf(el, std::string(kind) == "video" ? "Skip" : "Close");
+    ASSERT_TRUE(control && control->activeSelf());
+    media::Rect c = ui::RectTransform::Of(control)->screenRect();
+    for (eng::GameObject* b : game) {
+      media::Rect r = ui::RectTransform::Of(b)->screenRect();
+      bool apart = c.xMax() <= r.x || r.xMax() <= c.x || c.yMax() <= r.y || r.yMax() <= c.y;
+      EXPECT_TRUE(apart) << b->name();
+    }
+    EXPECT_NEAR(c.x, 12 * 2, 0.5) << "the free corner, bottom left";
+    EXPECT_NEAR(c.y, 12 * 2, 0.5);
+    ASSERT_TRUE(Press(control));
+    Step();
+    EXPECT_FALSE(Simulation::FullScreenShowing());
+  }
+}

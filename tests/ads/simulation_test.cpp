@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "platform/ads/admob.h"
 #include "platform/ads/fan.h"
+#include "platform/ads/unityads.h"
 
 using namespace ads;
 
@@ -149,4 +150,48 @@ TEST_F(AdsTest, EndOfRunForgetsPendingCallbacksAndScreenItems) {
   Seconds(1);
   EXPECT_FALSE(called);
   banner.reset();  // outliving the run is harmless
+}
+
+// One full-screen ad at a time, whatever the networks: a show while another
+// ad is up (or opening this frame) is refused with a reason, and the refused
+// ad stays loaded for later.
+TEST_F(AdsTest, FullScreenShowsAreRefusedWhileAnotherNetworksAdIsUp) {
+  auto inter = admob::Interstitial::Create("admob-inter");
+  auto fanInter = fan::InterstitialAd::Create("fan-inter");
+  auto& video = admob::RewardedVideo::Shared();
+  std::vector<std::string> refused;
+  video.onFailedToShow.Add([&](const admob::LoadError& e) { refused.push_back("admob video: " + e.message); });
+  std::vector<unityads::ShowResult> unity;
+  inter->Load(admob::RequestBuilder().Build());
+  fanInter->Load();
+  video.Load(admob::RequestBuilder().Build(), "admob-video");
+  unityads::Monetization::Initialize("1234567", false);
+  ASSERT_TRUE(Until([&] {
+    return inter->IsLoaded() && fanInter->isValid() && video.IsLoaded() && unityads::Monetization::IsReady("video");
+  }));
+
+  inter->Show();  // opens on the next frame; the others ask before that
+  EXPECT_TRUE(Simulation::FullScreenBusy());
+  EXPECT_FALSE(fanInter->Show());
+  unityads::Monetization::Show("video", {[&](unityads::ShowResult r) { unity.push_back(r); }, nullptr});
+  Step(2);
+  EXPECT_EQ(Simulation::OnScreen().size(), 1u);
+  video.Show();
+  Step();
+  EXPECT_EQ(unity, std::vector<unityads::ShowResult>{unityads::ShowResult::Failed});
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_NE(refused[0].find("admob interstitial admob-inter"), std::string::npos) << refused[0];
+  auto fails = Ledger::Find("", "", "show_fail");
+  ASSERT_EQ(fails.size(), 3u);
+  for (auto& f : fails) EXPECT_NE(f.extra["reason"].get<std::string>().find("Another full-screen ad"), std::string::npos);
+  EXPECT_EQ(Ledger::Count("", "", "impression"), 1u);
+
+  // Once it has closed, the refused ads are still there to show.
+  ASSERT_TRUE(Until([] { return !Simulation::FullScreenBusy(); }));
+  EXPECT_TRUE(fanInter->isValid());
+  EXPECT_TRUE(video.IsLoaded());
+  EXPECT_TRUE(unityads::Monetization::IsReady("video"));
+  EXPECT_TRUE(fanInter->Show());
+  Step(2);
+  EXPECT_EQ(Ledger::Count("fan", "interstitial", "impression"), 1u);
 }

@@ -467,6 +467,71 @@ TEST_F(Parser, BrokenDocumentsKeepThePriorModel) {
   }
 }
 
+// Well-formedness, on the developer name of a minimal local record: the
+// text between the quotes of DN="..." is spliced in raw.
+TEST_F(Parser, DocumentsThatAreNotWellFormedAreRefusedWithTheParsersReason) {
+  const std::string marker = "@DN@";
+  const std::string base = Doc(MinimalLocal().set("DN", marker));
+  auto with = [&](const std::string& raw) {
+    std::string text = base;
+    return text.replace(text.find(marker), marker.size(), raw);
+  };
+  struct Case {
+    std::string text;
+    const char* reason;  // part of the error, or nullptr: parses, DN reads `value`
+    const char* value;
+  } cases[] = {
+      {with("Park &bogus; Studio"), "undefined entity", nullptr},
+      {with("a<b"), "not well-formed (invalid token)", nullptr},
+      {with(std::string("Park\x01Studio")), "not well-formed (invalid token)", nullptr},
+      {with("Park &#1; Studio"), "reference to invalid character number", nullptr},
+      {with("Park & Studio"), "not well-formed (invalid token)", nullptr},
+      {with("Park \xff Studio"), "not well-formed (invalid token)", nullptr},
+      {with("a\" DN=\"b"), "duplicate attribute", nullptr},
+      {"<Root><IDs DN=x/></Root>", "not well-formed (invalid token)", nullptr},
+      {"<Root><IDs DN=\"x\"></Root>", "mismatched tag", nullptr},
+      {base + "<Root/>", "junk after document element", nullptr},
+      {"", "no element found", nullptr},
+      // Well formed: references and normalised white space are read as XML says.
+      {with("Park &amp; Ride &lt;3 &quot;&#x41;&#66;&apos;"), nullptr, "Park & Ride <3 \"AB'"},
+      {with("Park\tRide\nStudio"), nullptr, "Park Ride Studio"},
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><!-- kept apart --><?app x?>" + base, nullptr, "@DN@"},
+      {"<!DOCTYPE Root [<!ENTITY maker \"Parkade Studio\">]>" + with("&maker;"), nullptr, "Parkade Studio"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Fresh();
+    AGameUtils::MORE_APPS_DN = "before";
+    std::string err = ParseError(XML::Local, c.text);
+    if (c.reason) {
+      EXPECT_NE(err.find("not well-formed XML: "), std::string::npos) << err;
+      EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+      EXPECT_NE(err.find(" at line 1, column "), std::string::npos) << err;
+      EXPECT_EQ(AGameUtils::MORE_APPS_DN, "before") << "nothing of the document is taken";
+      EXPECT_EQ(Quorvanelocal::xmltype, XML::Local);
+      EXPECT_FALSE(eng::Log::Contains("localadscomplete"));
+    } else {
+      EXPECT_EQ(err, "");
+      EXPECT_EQ(AGameUtils::MORE_APPS_DN, c.value);
+    }
+  }
+}
+
+// A well-formed document without any "IDs" record is an error too: the kind
+// stays, nothing completes and "StartAppID" is not written.
+TEST_F(Parser, ADocumentWithoutAnIdsRecordIsAnError) {
+  QuorvaneAds::isadIDS_loadcounter = 2;
+  for (const char* text : {"<Root/>", "<Root><ids/><Record/></Root>", "<IDs AdmobBanner=\"x\"/>"}) {
+    SCOPED_TRACE(text);
+    std::string err = ParseError(XML::AGlobal, text);
+    EXPECT_NE(err.find("no \"IDs\" record"), std::string::npos) << err;
+    EXPECT_EQ(Quorvanelocal::xmltype, XML::AGlobal);
+    EXPECT_EQ(QuorvaneAds::isadIDS_loadcounter, 2);
+    EXPECT_FALSE(eng::Log::Contains("Acount type complete"));
+    EXPECT_EQ(eng::PlayerPrefs::GetString("StartAppID", "unset"), "unset");
+  }
+}
+
 TEST_F(Parser, SampleDocumentsParseInStartupOrder) {
   auto read = [](const char* name) {
     std::ifstream in(std::string(PARKADE_SOURCE_DIR) + "/assets/config/" + name, std::ios::binary);

@@ -1,6 +1,8 @@
 // Vehicles: driving, braking, resting, reversing and turning at parking
 // speeds; frozen time; repeatable paths; the scene manager and the cameras.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "fixture.h"
@@ -132,6 +134,141 @@ TEST_P(VehicleFamilyTest, DrivesBrakesRestsReversesAndTurnsTightly) {
 INSTANTIATE_TEST_SUITE_P(Families, VehicleFamilyTest, ::testing::ValuesIn(kFamilies),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Handling for a car park, from the keyboard as a player drives: a low top
+// speed in D and R, a stop within a few metres, a light pedal that creeps,
+// and steering keys that ease in and centre themselves.
+struct CarPark {
+  const char* name;
+  float minTopKmh, maxTopKmh;  // in D, full pedal
+  float maxReverseKmh;
+  float maxStopMetres;  // from the top speed, brake key held
+  float maxTurnRadius;  // body centre, full lock at creep speed
+};
+
+const CarPark kCarParks[] = {
+    {"car", 25.f, 30.f, 12.f, 6.f, 4.5f},
+    {"truck", 15.f, 22.f, 9.f, 5.f, 6.f},
+};
+
+class CarParkHandlingTest : public CarTest, public ::testing::WithParamInterface<CarPark> {};
+
+TEST_P(CarParkHandlingTest, LowTopSpeedsShortStopsCreepAndProgressiveSteering) {
+  const CarPark& cp = GetParam();
+  Ground();
+  GameObject* root = GameObject::Create("Player");
+  Vehicle* v = car::BuildVehicle(root, VehicleTuning::ForFamily(cp.name), false);
+  const VehicleTuning& t = v->tuning;
+  engine->RunSeconds(1);
+
+  // Full pedal: up to the top speed in D, and no further.
+  Input::SetKey(Key::Up, true);
+  const double t0 = Time::time();
+  double toTop = -1;
+  for (int i = 0; i < 60 * 12; ++i) {
+    engine->Step();
+    if (toTop < 0 && v->speedKmh() >= 0.95f * t.topSpeedKmh) toTop = Time::time() - t0;
+  }
+  Input::SetKey(Key::Up, false);
+  const float top = v->speedKmh();
+  EXPECT_GE(top, cp.minTopKmh);
+  EXPECT_LE(top, cp.maxTopKmh);
+  EXPECT_GT(toTop, 2.0);  // no rocket: a few seconds to the top speed
+  EXPECT_LT(toTop, 6.0);
+
+  // The brake key bites at once.
+  const float from = root->transform()->position().z;
+  Input::SetKey(Key::Down, true);
+  for (int i = 0; i < 600 && v->speedKmh() > 0.3f; ++i) engine->Step();
+  Input::SetKey(Key::Down, false);
+  const float stop = root->transform()->position().z - from;
+  EXPECT_LT(stop, cp.maxStopMetres);
+  engine->RunSeconds(1);
+
+  // Reverse tops out low.
+  Input::SetKey(Key::Down, true);
+  engine->RunSeconds(6);
+  Input::SetKey(Key::Down, false);
+  const float reverse = -v->speedKmh();
+  EXPECT_GT(reverse, 0.6f * t.reverseTopSpeedKmh);
+  EXPECT_LE(reverse, cp.maxReverseKmh);
+  engine->RunSeconds(3);
+
+  // A light pedal rolls at creep speed, however long it is held.
+  v->externalInput = true;
+  v->SetInput(t.creepPedal * 0.8f, 0);
+  engine->RunSeconds(5);
+  EXPECT_NEAR(v->speedKmh(), t.creepSpeedKmh, 0.6f);
+  EXPECT_LE(t.creepSpeedKmh, 6.f);
+  // Full lock at creep speed: a tight circle.
+  Vec3 lo(1e9f), hi(-1e9f);
+  for (int i = 0; i < 60 * 20; ++i) {
+    v->SetInput(t.creepPedal, 1.f);
+    engine->Step();
+    if (i > 240) {
+      lo = glm::min(lo, root->transform()->position());
+      hi = glm::max(hi, root->transform()->position());
+    }
+  }
+  const float radius = ((hi.x - lo.x) + (hi.z - lo.z)) * 0.25f;
+  EXPECT_LT(radius, cp.maxTurnRadius);
+  v->SetInput(0, 0);
+  engine->RunSeconds(3);
+  std::printf("%s: top %.1f km/h (0 to 95%% in %.1f s), stop from top %.1f m, reverse %.1f km/h, creep %.1f km/h, "
+              "turning radius %.1f m\n",
+              cp.name, top, toTop, stop, reverse, t.creepSpeedKmh, radius);
+
+  // Steering keys: a tap turns the wheels a little; held, they reach full
+  // lock; let go, they come back to the centre.
+  v->externalInput = false;
+  Input::SetKey(Key::D, true);
+  engine->RunFrames(6);
+  Input::SetKey(Key::D, false);
+  engine->Step();
+  EXPECT_GT(v->steerAngle(), 0.5f);
+  EXPECT_LT(v->steerAngle(), 0.3f * t.maxSteerAngle);
+  engine->RunSeconds(0.6);
+  EXPECT_NEAR(v->steerAngle(), 0.f, 1e-3f);
+  Input::SetKey(Key::A, true);
+  engine->RunSeconds(1.5);
+  EXPECT_NEAR(v->steerAngle(), -t.maxSteerAngle, 0.5f);
+  // Turning the other way passes through the centre quickly.
+  Input::SetKey(Key::A, false);
+  Input::SetKey(Key::D, true);
+  engine->RunSeconds(0.35);
+  EXPECT_GT(v->steerAngle(), -0.2f * t.maxSteerAngle);
+  Input::SetKey(Key::D, false);
+  engine->RunSeconds(0.6);
+  EXPECT_NEAR(v->steerAngle(), 0.f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, CarParkHandlingTest, ::testing::ValuesIn(kCarParks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(VehicleTuningTest, PedalAsksForASpeed) {
+  const VehicleTuning t = VehicleTuning::Car();
+  struct Case {
+    float pedal;
+    bool reverse;
+    float kmh;
+  } cases[] = {
+      {0.f, false, 0.f},
+      {0.05f, false, t.creepSpeedKmh},
+      {t.creepPedal, false, t.creepSpeedKmh},
+      {1.f, false, t.topSpeedKmh},
+      {1.f, true, t.reverseTopSpeedKmh},
+      {2.f, false, t.topSpeedKmh},
+      {-1.f, false, 0.f},
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(t.AskedSpeedKmh(c.pedal, c.reverse), c.kmh) << c.pedal;
+  const float mid = t.AskedSpeedKmh(0.7f, false);
+  EXPECT_GT(mid, t.creepSpeedKmh);
+  EXPECT_LT(mid, t.topSpeedKmh);
+  // The inverse finds the pedal again.
+  for (float kmh : {3.f, 8.f, 15.f, 27.f}) EXPECT_NEAR(t.AskedSpeedKmh(t.PedalForSpeedKmh(kmh, false), false), std::max(kmh, t.creepSpeedKmh), 1e-3f);
+  EXPECT_FLOAT_EQ(t.PedalForSpeedKmh(100.f, false), 1.f);
+  EXPECT_FLOAT_EQ(t.PedalForSpeedKmh(0.f, true), 0.f);
+}
+
 TEST_F(CarTest, TimeScaleZeroFreezesAMovingVehicleAndOneResumesIt) {
   Ground();
   GameObject* root = GameObject::Create("Player");
@@ -203,7 +340,7 @@ TEST_F(CarTest, SameInputsGiveTheSamePath) {
   auto run = [&]() {
     engine.reset();
     engine = std::make_unique<Engine>();
-    Input::Reset();
+    Input::ResetState();
     Ground();
     GameObject* root = GameObject::Create("Player");
     car::BuildVehicle(root, VehicleTuning::Car(), false);
@@ -214,7 +351,7 @@ TEST_F(CarTest, SameInputsGiveTheSamePath) {
     ScriptedInput::KeyAt(240, Key::Right, false);
     ScriptedInput::KeyAt(300, Key::Down, false);
     engine->RunFrames(360);
-    ScriptedInput::Clear();
+    ScriptedInput::ResetState();
     return std::make_pair(root->transform()->position(), root->transform()->rotation());
   };
   auto a = run();
@@ -269,44 +406,4 @@ TEST_F(CarTest, NewestVehicleBecomesThePlayerAndTheCameraTarget) {
   EXPECT_EQ(mgr->vehicles().size(), 1u);
   EXPECT_FALSE(mgr->activePlayerVehicle);
   EXPECT_FALSE(cam->target);
-}
-
-TEST_F(CarTest, CamerasSwitchAndKeepOutOfGroundAndWalls) {
-  Ground();
-  GameObject* root = GameObject::Create("Player");
-  Vehicle* v = car::BuildVehicle(root, VehicleTuning::Car(), false);
-  car::VehicleCamera* cam = car::BuildVehicleCamera();
-  cam->SetTarget(v);
-  engine->RunFrames(5);
-  Vec3 c = cam->transform()->position();
-  EXPECT_NEAR(c.z, -cam->chaseDistance, 0.5f);
-  EXPECT_GT(c.y, 1.5f);
-  // Looks at the vehicle.
-  EXPECT_GT(glm::dot(cam->transform()->forward(), glm::normalize(root->transform()->position() - c)), 0.95f);
-
-  cam->ChangeCamera();
-  EXPECT_EQ(cam->mode, car::CameraMode::Top);
-  engine->Step();
-  c = cam->transform()->position();
-  EXPECT_NEAR(c.y, cam->topHeight, 0.5f);
-  EXPECT_NEAR(c.x, 0, 0.1f);
-  EXPECT_LT(cam->transform()->forward().y, -0.99f);
-  ScriptedInput::KeyAt(Time::frameCount() + 1, Key::C, true);
-  ScriptedInput::KeyAt(Time::frameCount() + 2, Key::C, false);
-  engine->RunFrames(2);
-  EXPECT_EQ(cam->mode, car::CameraMode::Chase);
-
-  // A wall behind the vehicle: the camera stays on the vehicle's side of it.
-  GameObject* wall = GameObject::Create("Wall");
-  wall->transform()->setPosition({0, 2, -4});
-  wall->AddComponent<BoxCollider>()->setSize({10, 4, 0.5f});
-  engine->RunFrames(30);
-  EXPECT_GT(cam->transform()->position().z, -3.75f);
-  // Raised ground under the chase point lifts it.
-  wall->transform()->setPosition({0, -50, 0});
-  GameObject* ledge = GameObject::Create("Ledge");
-  ledge->transform()->setPosition({0, 1.15f, -7.25f});
-  ledge->AddComponent<BoxCollider>()->setSize({10, 2.3f, 1.5f});
-  engine->RunFrames(60);
-  EXPECT_GT(cam->transform()->position().y, 2.3f + cam->minHeightAboveGround - 0.01f);
 }

@@ -11,15 +11,17 @@
 #include <map>
 #include <string>
 
-#include "app/autopilot.h"
+#include "app/front_end.h"
 #include "app/level_scene.h"
 #include "app/options.h"
-#include "game/GameKeys.h"
+#include "game/Autopilot.h"
 #include "game/ContainerDoor.h"
 #include "game/GameManager.h"
 #include "game/ObjectivesHandler.h"
 #include "game/Parker.h"
 #include "platform/carcontroller/camera.h"
+#include "platform/carcontroller/contacts.h"
+#include "platform/carcontroller/scene_manager.h"
 #include "platform/carcontroller/vehicle.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
@@ -30,11 +32,14 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/window.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "shared/GameKeys.h"
+#include "tests/support/process_state.h"
 
 namespace {
 
@@ -45,7 +50,7 @@ void TraceVehicle() {
   eng::GameObject* v = o ? o->TargetVehicleInstanced.get() : nullptr;
   if (!v) return;
   auto* car = v->GetComponent<car::Vehicle>();
-  auto* pilot = eng::GameObject::Find("Autopilot") ? eng::GameObject::Find("Autopilot")->GetComponent<app::Autopilot>() : nullptr;
+  auto* pilot = eng::GameObject::Find("Autopilot") ? eng::GameObject::Find("Autopilot")->GetComponent<game::Autopilot>() : nullptr;
   eng::Vec3 p = v->transform()->position();
   std::printf("t=%6.2f obj=%d leg=%d/%d pos=(%7.2f %5.2f %7.2f) yaw=%6.1f v=%5.2f steer=%5.1f\n", eng::Time::time(),
               oh->Progress, pilot ? pilot->leg() : -1, pilot ? pilot->legCount() : -1, p.x, p.y, p.z,
@@ -56,6 +61,7 @@ void TraceVehicle() {
 class LevelSceneBase {
  protected:
   void Start(int level, bool autoplay) {
+    testsupport::ResetProcessState();
     std::string tmpl = (std::filesystem::temp_directory_path() / "parkade-level-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
@@ -63,14 +69,6 @@ class LevelSceneBase {
     eng::Application::setAssetsPath(std::string(PARKADE_SOURCE_DIR) + "/assets");
     eng::PlayerPrefs::Open(dir_ + "/prefs.sqlite3");
     eng::Log::SetEcho(std::getenv("PARKADE_TEST_ECHO") != nullptr);
-    eng::Log::ClearCapture();
-    eng::SessionReport::runs().clear();
-    eng::SceneManager::ClearRegistry();
-    eng::Resources::Clear();
-    eng::ScriptedInput::Clear();
-    eng::Input::Reset();
-    eng::Physics::ResetSettings();
-    app::ResetLevelLayouts();
     app::Options o;
     o.headless = true;
     o.autoplay = autoplay;
@@ -78,7 +76,7 @@ class LevelSceneBase {
     o.level = level;
     app::SetCurrent(o);
     engine = std::make_unique<eng::Engine>();
-    render::InstallHeadless(*engine);  // the headless front end, as parkade --headless runs it
+    app::InstallHeadless(*engine);  // the headless front end, as parkade --headless runs it
     eng::Time::setTimeScale(1);
     eng::SceneManager::Register(4, "MainMenu", [](eng::Scene&) { eng::GameObject::Create("Menu"); });
     app::RegisterLevelScene(5);
@@ -118,9 +116,35 @@ TEST_P(LevelSceneTest, AutopilotWinsTheLevel) {
   const bool trace = std::getenv("PARKADE_TEST_TRACE") != nullptr;
   // Container doors: each one that opened must have closed again behind the car.
   std::map<ContainerDoor*, int> doors;  // 1 = seen open, 2 = closed again after that
+  // The chase camera's eye, probed against the physics world every frame
+  // the level is driven: never inside a wall, a truck, a parked car or the
+  // vehicle itself.
+  int eyeInside = 0, eyeFrames = 0;
+  std::string eyeIn;
+  std::vector<std::string> touched;
+  bool hooked = false;
   engine->RunUntil(
       [&] {
         if (trace && eng::Time::frameCount() % 30 == 0) TraceVehicle();
+        if (!hooked)
+          if (auto* m = car::VehicleSceneManager::Instance()) {
+            hooked = true;
+            m->onPlayerContact.Add([&](const car::VehicleContact& c) {
+              touched.push_back(c.other->name() + " at " + std::to_string(c.impactSpeed) + " m/s, t=" +
+                                std::to_string(eng::Time::time()));
+            });
+          }
+        car::VehicleCamera* cam = car::VehicleCamera::Main();
+        if (cam && cam->target && GameManager::isGameStart && eng::Time::timeScale() > 0) {
+          ++eyeFrames;
+          EXPECT_EQ(cam->mode, car::CameraMode::Chase);
+          auto in = eng::Physics::OverlapSphere(cam->transform()->position(), 0.15f, eng::kDefaultRaycastLayers,
+                                                eng::QueryTriggerInteraction::Ignore);
+          if (!in.empty()) {
+            ++eyeInside;
+            if (eyeIn.empty()) eyeIn = in[0]->gameObject()->name() + " at t=" + std::to_string(eng::Time::time());
+          }
+        }
         for (auto& go : eng::SceneManager::GetActiveScene()->allObjects())
           if (auto* d = go->GetComponent<ContainerDoor>()) {
             int& st = doors[d];
@@ -133,10 +157,13 @@ TEST_P(LevelSceneTest, AutopilotWinsTheLevel) {
   ASSERT_EQ(eng::SessionReport::runs().size(), 1u) << "level " << level << " never ended";
   const auto& run = eng::SessionReport::runs()[0];
   std::printf("level %d: %s in %.1f s of %.0f\n", level, run.result.c_str(), run.gameTime, limit);
+  for (auto& t : touched) std::printf("  touched %s\n", t.c_str());
   EXPECT_EQ(run.level, level);
   EXPECT_EQ(run.result, "success");
   EXPECT_LT(run.gameTime, limit);
   EXPECT_EQ(game::GameKeys::UnlockedLevels(), 1);
+  EXPECT_GT(eyeFrames, 60);
+  EXPECT_EQ(eyeInside, 0) << "the chase camera was inside " << eyeIn << " (" << eyeInside << " frames)";
   int loads = 0;
   for (auto& o : layouts[level].objectives) loads += o.target.inTruck.empty() ? 0 : 1;
   int opened = 0, closed = 0;
@@ -151,7 +178,7 @@ TEST_P(LevelSceneTest, AutopilotWinsTheLevel) {
 
 // The screens' buttons by object path, as a player presses them.
 TEST_F(LevelScreensTest, ButtonsRunTheLevelFlow) {
-  namespace paths = app::level_paths;
+  namespace paths = game::level_paths;
   eng::SceneManager::LoadScene("Day");
   engine->RunFrames(2);
   GameManager* gm = GameManager::Instance();
@@ -206,12 +233,12 @@ class KeyboardDriveTest : public ::testing::Test, protected LevelSceneBase {
 };
 
 // The first level as a player drives it from the keyboard: W to go, Space
-// to stop on the bay, A/D when the car drifts off the line, C to look from
-// above and back. Only keys, decided from what the player sees.
+// to stop on the bay, A/D when the car drifts off the line, C to go through
+// the views and back. Only keys, decided from what the player sees.
 TEST_F(KeyboardDriveTest, FirstLevelParkedWithTheKeys) {
   eng::SceneManager::LoadScene("Day");
   engine->RunFrames(2);
-  ASSERT_TRUE(eng::ScriptedInput::Press(app::level_paths::kStart));
+  ASSERT_TRUE(eng::ScriptedInput::Press(game::level_paths::kStart));
   engine->RunFrames(2);
   ObjectivesHandler* oh = ObjectivesHandler::Instance();
   ASSERT_NE(oh, nullptr);
@@ -234,15 +261,15 @@ TEST_F(KeyboardDriveTest, FirstLevelParkedWithTheKeys) {
     key(eng::Key::Space, !far && speed > 0.5f);
     key(eng::Key::A, p.x - bay.x > 0.3f);
     key(eng::Key::D, p.x - bay.x < -0.3f);
-    if (f == 60 || f == 120) key(eng::Key::C, true);
-    if (f == 61 || f == 121) key(eng::Key::C, false);
+    if (f == 60 || f == 120 || f == 180) key(eng::Key::C, true);
+    if (f == 61 || f == 121 || f == 181) key(eng::Key::C, false);
     engine->Step();
     sawOtherMode = sawOtherMode || cam->mode != startMode;
   }
   ASSERT_EQ(eng::SessionReport::runs().size(), 1u) << "not parked; the car stands at z=" << go->transform()->position().z;
   EXPECT_EQ(eng::SessionReport::runs()[0].result, "success");
   EXPECT_TRUE(sawOtherMode) << "C did not switch the camera";
-  EXPECT_EQ(cam->mode, startMode) << "a second C did not switch it back";
+  EXPECT_EQ(cam->mode, startMode) << "three presses of C did not come round to the first view";
 }
 
 class ContainerCameraTest : public ::testing::Test, protected LevelSceneBase {

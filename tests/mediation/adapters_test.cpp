@@ -1,6 +1,7 @@
 // The adapters' unit-id fallback chains, their readiness flags and how
 // rewards reach the manager: once per finished video, never for a skipped one.
 #include "fixture.h"
+#include "mediation/UnityBanner.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST_F(MediationTest, AudienceNetworkInterstitialFallsBackThroughTheIdSetOfTheSe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.selector);
     engine.reset();
-    mediation::ResetStaticsForTests();
+    mediation::ResetState();
     Configure(FillPolicy(1.0, 0.1, FailUnits("fan", "interstitial", c.failing)));
     engine = std::make_unique<eng::Engine>();
     ads::Simulation::Install(*engine);
@@ -47,7 +48,10 @@ TEST_F(MediationTest, AudienceNetworkInterstitialFallsBackThroughTheIdSetOfTheSe
 }
 
 TEST_F(MediationTest, AudienceNetworkRewardedVideoTriesThreeIdsAtMost) {
-  Configure(FillPolicy(1.0, 0.1, FailUnits("fan", "rewarded_video", {"FBVideoID_Custom", "FBVideoID", "FBVideoID_All"})));
+  // No AdMob video either: its reward would start a fresh Audience Network load.
+  Configure(FillPolicy(1.0, 0.1,
+                       FailUnits("fan", "rewarded_video", {"FBVideoID_Custom", "FBVideoID", "FBVideoID_All"}) +
+                           FailUnits("admob", "rewarded_video", {"AdmobVideoID"})));
   Manager(1.5);
   EXPECT_EQ(LoadedUnits("fan", "rewarded_video"),
             (std::vector<std::string>{"FBVideoID_Custom", "FBVideoID", "FBVideoID_All"}));
@@ -146,7 +150,7 @@ TEST_F(MediationTest, UnityRewardedVideoPaysOnlyWhenFinished) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     engine.reset();
-    mediation::ResetStaticsForTests();
+    mediation::ResetState();
     Configure(FillPolicy(0.0, 0.1,
                          std::string(R"(, "unityads": {"supported": true, "viewer": )") + c.viewer +
                              R"(, "placements": {"rewardedVideo": {"ready_after": 0.2, "fill": 1, "rewarded": true, "skippable": true}}})"));
@@ -165,6 +169,41 @@ TEST_F(MediationTest, UnityRewardedVideoPaysOnlyWhenFinished) {
     EXPECT_EQ(Lines(c.line), 1u);
     EXPECT_EQ(paid, c.paid);
     EXPECT_EQ(Events("Video Reward"), size_t(c.paid));
+  }
+}
+
+// Unity Ads not supported on the device: neither readiness question ever
+// answers true, whether the menu's banner or the adapter starts the service.
+TEST_F(MediationTest, UnsupportedUnityAdsIsNeverReadyWhateverInitialisesFirst) {
+  for (bool bannerFirst : {true, false}) {
+    SCOPED_TRACE(bannerFirst ? "banner first" : "adapter first");
+    engine.reset();
+    mediation::ResetState();
+    Configure(FillPolicy(1.0, 0.1, R"(, "unityads": {"supported": false, "placements": {
+        "video": {"ready_after": 0.2, "fill": 1}, "rewardedVideo": {"ready_after": 0.2, "fill": 1, "rewarded": true}}})"));
+    engine = std::make_unique<eng::Engine>();
+    ads::Simulation::Install(*engine);
+    eng::SceneManager::LoadScene(0);
+    Step();
+    Forget();
+    auto banner = [&] {
+      eng::GameObject::Create("MenuAds")->AddComponent<UnityBanner>();
+      Step();
+    };
+    if (bannerFirst) banner();
+    AdsMainManagerController& m = Manager(0);
+    if (!bannerFirst) banner();
+    Seconds(3);
+    EXPECT_FALSE(Unity().is_unityadready());
+    EXPECT_FALSE(Unity().is_unityrewardvideo_Available());
+    EXPECT_EQ(Lines("******************initialize*********************"), 0u);
+    Order(1, "unityad");
+    m.Load_Instertitial_GP_Ad();
+    ASSERT_FALSE(m.lastWalk.empty());
+    EXPECT_EQ(m.lastWalk.front(), "unityad: not ready");
+    Step(2);
+    EXPECT_EQ(Ledger("unityads", "", "impression"), 0u);
+    EXPECT_EQ(Ledger("unityads", "interstitial", "load_request"), 0u);
   }
 }
 

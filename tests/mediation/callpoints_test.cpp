@@ -2,7 +2,6 @@
 // the delayed interstitial request, the rewarded-video button and the
 // game's own call functions.
 #include "fixture.h"
-#include "game/AdCalls.h"
 #include "mediation/AdCallingHelper.h"
 #include "mediation/AdLoadWarning.h"
 #include "mediation/GameplayPrefab.h"
@@ -10,6 +9,7 @@
 #include "mediation/WatchVideoCaller.h"
 #include "platform/engine/input.h"
 #include "platform/ui/ui.h"
+#include "shared/AdCalls.h"
 
 namespace {
 
@@ -148,7 +148,8 @@ TEST_F(CallPoints, TheRewardedButtonStoresOneHundredPerVideoOfTheSameComponent) 
 
 TEST_F(CallPoints, PressingTheRewardedButtonTwiceBeforeTheRewardPaysOnce) {
   Manager();
-  Order(4, "admob");
+  Order(4, "fb");
+  Forget();  // the start's own video has paid already
   Open(4);
   auto* caller = eng::GameObject::Find("MenuCanvas/WatchVideoButton")->GetComponent<WatchVideoCaller>();
   caller->showvideo();
@@ -186,7 +187,7 @@ TEST_F(CallPoints, TheGameCallsEndInTheCatchAllWithoutTheAdComponents) {
       {"LoadBannerAd", [] { adcalls::LoadBannerAd(); }},
   };
   for (bool templates : {true, false}) {
-    if (!templates) eng::Resources::Clear();
+    if (!templates) eng::Resources::ResetState();
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       Forget();

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "adsdk/AdComponentLinks.h"
 #include "adsdk/AdIDs.h"
 #include "adsdk/QuorvaneAds.h"
-#include "adsdk/Quorvanelocal.h"
+#include "mediation/AdsFBInterstitialController.h"
 #include "mediation/AdsFB_BannerController.h"
 #include "mediation/AdsFB_RewardVideoController.h"
-#include "mediation/AdsFBInterstitialController.h"
 #include "mediation/AdsMainManagerController.h"
 #include "mediation/AdsManagerMainMenu.h"
 #include "mediation/AdsUnityAdsController.h"
@@ -54,22 +54,12 @@ inline std::string FillPolicy(double fill = 1.0, double latency = 0.1, const std
 class MediationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetEngineState();
+    testsupport::ResetProcessState();
     dataDir = testsupport::MakeScratchDir("parkade-med");
     ASSERT_FALSE(dataDir.empty());
-    eng::Application::ResetForTests();
     eng::Application::setPlatform(eng::RuntimePlatform::Android);
     eng::Application::setInternetReachability(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
     testsupport::UseDataFolder(dataDir);
-    ads::Ledger::SetPath("");
-    ads::Ledger::Clear();
-    analytics::EventLog::ClearForTests();
-    analytics::FacebookSdk::ResetForTests();
-    analytics::Flurry::ResetForTests();
-    QuorvaneAds::ResetToStartValues();
-    AdIDs::ResetToStartValues();
-    AdComponentLinks::Reset();
-    mediation::ResetStaticsForTests();
     FillIds();
     QuorvaneAds::AdmobFill = true;
     Configure(FillPolicy());
@@ -82,11 +72,11 @@ class MediationTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    mediation::ResetStaticsForTests();
-    eng::Resources::Clear();
+    mediation::ResetState();
+    eng::Resources::ResetState();
     eng::PlayerPrefs::Close();
-    QuorvaneAds::ResetToStartValues();
-    AdIDs::ResetToStartValues();
+    QuorvaneAds::ResetState();
+    AdIDs::ResetState();
     testsupport::RemoveScratchDir(dataDir);
   }
 
@@ -100,14 +90,23 @@ class MediationTest : public ::testing::Test {
     std::string err;
     ASSERT_TRUE(ads::Simulation::ConfigureFromText(policy, 7, true, &err)) << err;
   }
-  // The manager and its adapters, started and given time to load.
+  // The manager and its adapters, started and given time to load; with a
+  // settling time also until a full-screen ad shown meanwhile has gone (see
+  // ClearScreen).
   AdsMainManagerController& Manager(double settle = 1.0) {
     eng::GameObject* go = eng::Instantiate(mediation::kAdManagerTemplate);
     EXPECT_NE(go, nullptr);
     engine->Step();
-    if (settle > 0) engine->RunSeconds(settle);
+    if (settle > 0) {
+      engine->RunSeconds(settle);
+      ClearScreen();
+    }
     return *AdsMainManagerController::instance;
   }
+  // A normal AdMob banner that loads after the rewarded video shows that
+  // video at once (so the manager's start often puts one on screen); waits
+  // until the viewer has watched and closed whatever is up.
+  void ClearScreen() { EXPECT_TRUE(Until([] { return !ads::Simulation::FullScreenBusy(); })); }
   static void Order(int mp_id, const std::string& names) { QuorvaneAds::setdata_orderstring(mp_id, names); }
   static void NoOrder(int mp_id) {
     std::erase_if(QuorvaneAds::ni.idnetowrk.adnetwork, [mp_id](const ADNetwork& e) { return e.mp_id == mp_id; });
@@ -132,7 +131,7 @@ class MediationTest : public ::testing::Test {
   }
   static void Forget() {
     eng::Log::ClearCapture();
-    analytics::EventLog::ClearForTests();
+    analytics::EventLog::ResetState();
   }
 
   static AdsManagerMainMenu& Admob() { return *AdsManagerMainMenu::instance; }

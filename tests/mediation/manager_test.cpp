@@ -81,20 +81,20 @@ TEST_F(MediationTest, RoundRobinWithEveryNetworkReadyCyclesAndUnityKeepsTheAttem
   m.Load_Instertitial_Selection_Ad();
   EXPECT_EQ(Events("ADShow Facebook"), 1u);
   EXPECT_EQ(m.count_Network, 1);
-  Seconds(3);
+  ClearScreen();  // one full-screen ad at a time
 
   m.max_attempt = 4;
   m.Load_Instertitial_Selection_Ad();
   EXPECT_EQ(Events("ADShow UnityAD"), 1u);
   EXPECT_EQ(m.count_Network, 2);
   EXPECT_EQ(m.max_attempt, 4) << "a Unity Ads show does not reset the attempts";
-  Seconds(3);
+  ClearScreen();  // one full-screen ad at a time
 
   m.Load_Instertitial_Selection_Ad();
   EXPECT_EQ(Events("ADShow Admob"), 1u);
   EXPECT_EQ(m.count_Network, 3);
   EXPECT_EQ(m.max_attempt, 0);
-  Seconds(3);
+  ClearScreen();  // one full-screen ad at a time
 
   // Positions 3, 4 and 5 have no network; the next cycle starts with the
   // Audience Network again.
@@ -102,7 +102,7 @@ TEST_F(MediationTest, RoundRobinWithEveryNetworkReadyCyclesAndUnityKeepsTheAttem
   EXPECT_EQ(Events("ADShow Facebook"), 2u);
   EXPECT_EQ(m.count_Network, 7);
   EXPECT_EQ(m.max_attempt, 0);
-  Seconds(3);
+  ClearScreen();  // one full-screen ad at a time
   EXPECT_EQ(Ledger("fan", "interstitial", "impression"), 2u);
   EXPECT_EQ(Ledger("unityads", "interstitial", "impression"), 1u);
   EXPECT_EQ(Ledger("admob", "interstitial", "impression"), 1u);
@@ -256,7 +256,7 @@ class HouseAdRotation : public MediationTest {
 };
 
 TEST_F(HouseAdRotation, GifOnlyShowsTheGifEveryTimeAndBothAlternate) {
-  AdsMainManagerController& m = Manager(0);
+  AdsMainManagerController& m = Manager();
   QuorvaneAds::arlistgif = {"https://example.com/com.maker.game.gif"};
   QuorvaneAds::arlistfullinster = {"https://example.com/com.maker.game.png"};
   mediation::HouseAdLinks::gifsAvailable = [] { return true; };
@@ -285,6 +285,65 @@ TEST_F(MediationTest, MissingAdaptersEndInTheCatchAllWithNeutralResults) {
   EXPECT_EQ(Lines("Ads Not Initialized"), 5u);
   EXPECT_EQ(Lines(kAdmobCalled), 1u) << "what ran before the error stays done";
   EXPECT_EQ(Events("Video Reward"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// While a full-screen ad is up (a network's, or a house ad) every network
+// counts as not ready and no house ad opens: nothing stacks, and the loaded
+// ads are kept for the next call.
+TEST_F(HouseAdRotation, NothingOpensOverAFullScreenAdInEitherMode) {
+  AdsMainManagerController& m = Manager();
+  QuorvaneAds::arlistgif = {"https://example.com/com.maker.game.gif"};
+  QuorvaneAds::arlistfullinster = {"https://example.com/com.maker.game.png"};
+  mediation::HouseAdLinks::gifsAvailable = [] { return true; };
+  mediation::HouseAdLinks::fullScreenFirstAvailable = [] { return true; };
+  Order(1, "fb,admob,unityad");
+  struct Case {
+    const char* up;
+    bool roundRobin;
+  } cases[] = {{"unity", false}, {"unity", true}, {"house", false}, {"house", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.up) + (c.roundRobin ? " round-robin" : " list"));
+    QuorvaneAds::Ad_RoundRobin = c.roundRobin;
+    ASSERT_TRUE(Until([] { return FbInter().isLoaded && Admob().check_interestitialAdmob && Unity().is_unityadready(); }));
+    if (std::string(c.up) == "unity") {
+      Unity().show_interestAd();
+    } else {
+      m.lastattempt = 0;
+      m.Load_BuitinInstertitial_real();  // the GIF house ad
+    }
+    Step();
+    ASSERT_TRUE(m.FullScreenAdUp());
+    size_t impressions = ads::Ledger::Count("", "", "impression");
+    size_t fbLoads = Ledger("fan", "interstitial", "load_request");
+    Forget();
+    m.Load_Instertitial_GP_Ad();
+    Step(3);
+    EXPECT_EQ(ads::Ledger::Count("", "", "impression"), impressions);
+    EXPECT_EQ(Ledger("fan", "interstitial", "load_request"), fbLoads) << "the loaded ad is kept";
+    EXPECT_TRUE(FbInter().isLoaded);
+    EXPECT_TRUE(Admob().check_interestitialAdmob);
+    EXPECT_EQ(Events("ADShow Gif") + Events("ADShow fullscreen") + Events("ADShow Facebook"), 0u);
+    EXPECT_EQ(m.lastWalkPlacement, 1);
+    EXPECT_NE(std::find(m.lastWalk.begin(), m.lastWalk.end(), "fb: full-screen ad up"), m.lastWalk.end());
+    EXPECT_EQ(m.lastWalk.back(), "house ad: full-screen ad up");
+    EXPECT_EQ(eng::SceneManager::GetSceneByBuildIndex(3), nullptr);
+
+    // Once it has gone the next call shows the first network again.
+    if (eng::SceneManager::GetSceneByBuildIndex(2)) eng::SceneManager::UnloadSceneAsync(2);
+    ClearScreen();
+    Step(2);
+    ASSERT_FALSE(m.FullScreenAdUp());
+    m.count_Network = 0;
+    m.Load_Instertitial_GP_Ad();
+    EXPECT_EQ(m.lastWalk.back(), "fb: shown");
+    Step(2);
+    EXPECT_GT(ads::Ledger::Count("fan", "interstitial", "impression"), 0u);
+    ClearScreen();
+  }
 }
 
 }  // namespace

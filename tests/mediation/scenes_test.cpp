@@ -14,15 +14,15 @@ class GameScenes : public MediationTest {
   void SetUp() override {
     MediationTest::SetUp();
     eng::Application::setAssetsPath(std::string(PARKADE_SOURCE_DIR) + "/assets");
-    eng::ScriptedInput::Clear();
-    app::ResetLevelLayouts();
+    eng::ScriptedInput::ResetState();
+    app::ResetState();
     app::SetCurrent(app::Options{});
     app::RegisterMenuScene(4);
     app::RegisterLevelScene(5);
   }
   void TearDown() override {
     MediationTest::TearDown();
-    app::ResetLevelLayouts();
+    app::ResetState();
   }
   bool Press(const std::string& path) {
     bool ok = eng::ScriptedInput::Press(path);
@@ -49,12 +49,12 @@ TEST_F(GameScenes, TheLevelAsksForTheSmartBannerWhileDrivingAndAnInterstitialOnP
   Order(0, "fb");
   eng::SceneManager::LoadScene("Day");
   Step(2);
-  ASSERT_TRUE(Press(app::level_paths::kStart));
+  ASSERT_TRUE(Press(game::level_paths::kStart));
   Seconds(1);
   EXPECT_EQ(Ledger("admob", "banner", "load_request", "AdmobBannerID"), 1u);
   EXPECT_EQ(FbInter().fb_idSelector, 2);
   Forget();
-  ASSERT_TRUE(Press(app::level_paths::kPause));
+  ASSERT_TRUE(Press(game::level_paths::kPause));
   EXPECT_EQ(eng::Time::timeScale(), 0.f);
   Seconds(1.2);
   EXPECT_EQ(Events("ADShow Facebook"), 1u);

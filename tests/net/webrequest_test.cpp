@@ -23,8 +23,10 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/net/origin_map.h"
 #include "platform/net/webrequest.h"
 #include "platform/net/websystem.h"
+#include "tests/support/process_state.h"
 
 namespace fs = std::filesystem;
 using eng::WebRequest;
@@ -144,6 +146,7 @@ class WebRequestTest : public ::testing::Test {
     server_ = nullptr;
   }
   void SetUp() override {
+    testsupport::ResetProcessState();
     auto& s = WebRequests::settings();
     s = eng::WebSettings{};
     s.maxBytes = kLimit;
@@ -250,6 +253,31 @@ TEST_F(WebRequestTest, RefusedConnectionAndBadAddresses) {
     EXPECT_TRUE(qs[i]->isNetworkError() || qs[i]->isHttpError());
     EXPECT_NE(qs[i]->error().find(cases[i].second), std::string::npos) << qs[i]->error();
   }
+}
+
+// The development override of a server's origin: the address as written
+// (in a document, a setting) is fetched from the mapped origin instead.
+TEST_F(WebRequestTest, OriginOverrideSendsRequestsElsewhereAndOnlyThose) {
+  const std::string real = server_->Url("");
+  eng::OriginMap::Set("http://127.0.0.1:8765", real);
+  struct Case {
+    const char* in;
+    std::string out;
+  } cases[] = {
+      {"http://127.0.0.1:8765/config/account.xml", real + "/config/account.xml"},
+      {"HTTP://127.0.0.1:8765?probe", real + "?probe"},
+      {"http://127.0.0.1:8765", real},
+      {"http://127.0.0.1:87650/x", "http://127.0.0.1:87650/x"},
+      {"https://127.0.0.1:8765/x", "https://127.0.0.1:8765/x"},
+      {"http://example.com/http://127.0.0.1:8765/", "http://example.com/http://127.0.0.1:8765/"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(eng::OriginMap::Apply(c.in), c.out) << c.in;
+  Req q = WebRequest::Get("http://127.0.0.1:8765/ok");
+  ASSERT_TRUE(Drive({q}));
+  EXPECT_EQ(q->text(), "hello");
+  EXPECT_EQ(q->url(), real + "/ok");
+  eng::OriginMap::Clear();
+  EXPECT_EQ(eng::OriginMap::Apply("http://127.0.0.1:8765/ok"), "http://127.0.0.1:8765/ok");
 }
 
 TEST_F(WebRequestTest, FileAddresses) {

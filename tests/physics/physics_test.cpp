@@ -2,6 +2,7 @@
 // by their transforms, the layer matrix and frozen time.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "tests/support/process_state.h"
 
 using namespace eng;
 
@@ -24,16 +26,13 @@ namespace {
 class PhysicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Log::SetEcho(false);
-    Log::ClearCapture();
-    SceneManager::ClearRegistry();
-    Physics::ResetSettings();
+    testsupport::ResetProcessState();
     engine = std::make_unique<Engine>();
     Time::setTimeScale(1);
   }
   void TearDown() override {
     engine.reset();
-    Physics::ResetSettings();
+    Physics::ResetState();
   }
 
   GameObject* Ground() {
@@ -105,6 +104,84 @@ TEST_F(PhysicsTest, RaycastHonoursMaskLengthAndTriggers) {
   Box("Hidden", {0, 7, 0}, {1, 1, 1}, kIgnoreRaycastLayer);
   EXPECT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
   EXPECT_EQ(hit.gameObject->name(), "Zone");
+}
+
+// A sphere swept sideways stops short of a wall by its radius, skips what it
+// starts inside, and finds what it overlaps with OverlapSphere instead.
+TEST_F(PhysicsTest, SphereQueriesSweepAndOverlap) {
+  Ground();
+  Box("Wall", {5, 1, 0}, {1, 2, 4}, 8);
+  Box("Post", {2, 0.8f, 0}, {0.2f, 1.6f, 0.2f}, 9);
+  GameObject* zone = Box("Zone", {3.5f, 1, 0}, {0.5f, 2, 4}, 10);
+  zone->GetComponent<BoxCollider>()->setIsTrigger(true);
+
+  struct Case {
+    Vec3 from;
+    uint32_t mask;
+    QueryTriggerInteraction triggers;
+    const char* expect;  // nullptr: no hit
+    float distance;
+  } cases[] = {
+      {{0, 1, 0}, LayerMask::Bit(8), QueryTriggerInteraction::Ignore, "Wall", 4.5f - 0.5f},
+      {{0, 1, 0}, kAllLayers, QueryTriggerInteraction::Ignore, "Post", 1.9f - 0.5f},
+      {{0, 1, 0}, LayerMask::Bit(8) | LayerMask::Bit(10), QueryTriggerInteraction::Collide, "Zone", 3.25f - 0.5f},
+      {{0, 1, 3}, kAllLayers, QueryTriggerInteraction::Ignore, nullptr, 0},  // passes beside the wall
+      {{0, 2.2f, 0}, kAllLayers, QueryTriggerInteraction::Ignore, "Wall", 4.5f - std::sqrt(0.25f - 0.04f)},  // grazes its top edge
+  };
+  for (auto& c : cases) {
+    RaycastHit hit;
+    bool got = Physics::SphereCast(c.from, 0.5f, {1, 0, 0}, 20, hit, c.mask, c.triggers);
+    ASSERT_EQ(got, c.expect != nullptr) << c.from.z << " " << c.from.y;
+    if (!got) continue;
+    EXPECT_EQ(hit.gameObject->name(), c.expect);
+    EXPECT_NEAR(hit.distance, c.distance, 0.03f) << c.expect;
+  }
+  auto all = Physics::SphereCastAll({0, 1, 0}, 0.5f, {1, 0, 0}, 20, kAllLayers, QueryTriggerInteraction::Ignore);
+  std::vector<std::string> names;
+  for (auto& h : all) names.push_back(h.gameObject->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Post", "Wall"}));
+
+  // Starting inside the wall: the sweep does not see it, the overlap does.
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::SphereCast({5, 1, 0}, 0.3f, {0, 0, 1}, 1.f, hit, LayerMask::Bit(8)));
+  auto in = Physics::OverlapSphere({5, 1, 0}, 0.3f, kAllLayers, QueryTriggerInteraction::Ignore);
+  ASSERT_EQ(in.size(), 1u);
+  EXPECT_EQ(in[0]->gameObject()->name(), "Wall");
+  EXPECT_TRUE(Physics::CheckSphere({4.35f, 1, 0}, 0.2f));                   // touching its face
+  EXPECT_FALSE(Physics::CheckSphere({4.2f, 1, 0}, 0.1f));                   // just short of it
+  EXPECT_FALSE(Physics::CheckSphere({3.5f, 1, 0}, 0.1f, kAllLayers, QueryTriggerInteraction::Ignore));
+  EXPECT_TRUE(Physics::CheckSphere({3.5f, 1, 0}, 0.1f, kAllLayers, QueryTriggerInteraction::Collide));
+  EXPECT_TRUE(Physics::CheckSphere({0, 0.05f, 0}, 0.1f, LayerMask::Bit(0)));  // the ground
+}
+
+// A body pushed against a wall reports the wall with its normal, and
+// nothing for the trigger it stands in.
+TEST_F(PhysicsTest, ContactsNameWhatABodyTouches) {
+  Ground();
+  Box("Wall", {2, 1, 0}, {1, 2, 4});
+  GameObject* zone = Box("Zone", {0, 1, 0}, {4, 2, 4});
+  zone->GetComponent<BoxCollider>()->setIsTrigger(true);
+  GameObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+  auto* rb = crate->AddComponent<Rigidbody>();
+  rb->setMass(10);
+  engine->RunSeconds(0.5);
+  std::vector<std::string> names;
+  for (auto& c : Physics::Contacts(rb)) names.push_back(c.otherObject->name());
+  EXPECT_EQ(names, std::vector<std::string>(names.size(), "Ground"));  // resting on the ground only
+  EXPECT_FALSE(names.empty());
+
+  rb->setVelocity({4, 0, 0});
+  engine->RunSeconds(0.4);
+  bool wall = false;
+  for (auto& c : Physics::Contacts(rb)) {
+    EXPECT_NE(c.otherObject->name(), "Zone");
+    if (c.otherObject->name() != "Wall") continue;
+    wall = true;
+    EXPECT_EQ(c.otherRigidbody, nullptr);
+    EXPECT_NEAR(c.normal.x, -1.f, 0.05f);  // from the wall towards the crate
+    EXPECT_NEAR(c.point.x, 1.5f, 0.05f);
+  }
+  EXPECT_TRUE(wall);
 }
 
 TEST_F(PhysicsTest, CompoundBodyReportsTheChildColliderAndFallsAsOne) {

@@ -2,12 +2,15 @@
 // camera projection, quality table and meshes.
 #include <gtest/gtest.h>
 
+#include "app/front_end.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/gameobject.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/null_renderer.h"
 #include "platform/render/window.h"
 #include "platform/ui/screen.h"
+#include "tests/support/process_state.h"
 
 namespace {
 
@@ -15,10 +18,10 @@ using eng::Vec3;
 
 struct DrawListTest : ::testing::Test {
   void SetUp() override {
-    eng::Application::ResetForTests();
+    testsupport::ResetProcessState();
     ui::Screen::SetSize(1280, 720);
     engine = std::make_unique<eng::Engine>();
-    render::InstallHeadless(*engine);
+    app::InstallHeadless(*engine);
   }
   void TearDown() override {
     engine->UnloadEverything();

@@ -17,6 +17,7 @@
 #include "app/options.h"
 #include "build_settings.h"
 #include "platform/engine/log.h"
+#include "tests/support/process_state.h"
 
 namespace fs = std::filesystem;
 
@@ -65,6 +66,7 @@ double GameTimeOf(const std::string& jsonl, const std::string& name) {
 class StartupRun : public ::testing::Test {
  protected:
   void SetUp() override {
+    testsupport::ResetProcessState();
     std::string tmpl = (fs::temp_directory_path() / "parkade-e2e-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;

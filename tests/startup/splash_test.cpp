@@ -120,6 +120,8 @@ TEST_F(SplashTest, GlobalFailureOrBadDocumentsWaitForTheTimer) {
        2},
       {"account decrypts but does not parse",
        [](TestServer& srv, const fs::path&) { srv.Set("/config/account.xml", 200, Enc("<Root><IDs")); }, 2},
+      {"account has no IDs record",
+       [](TestServer& srv, const fs::path&) { srv.Set("/config/account.xml", 200, Enc("<Root><Settings/></Root>")); }, 2},
       {"no local document", [](TestServer&, const fs::path& st) { fs::remove(st / "UserDetails.xml"); }, 0},
   };
   for (const Case& c : cases) {
@@ -134,6 +136,13 @@ TEST_F(SplashTest, GlobalFailureOrBadDocumentsWaitForTheTimer) {
     EXPECT_NEAR(t, 26.0, 0.1);
     EXPECT_EQ(QuorvaneAds::isadIDS_loadcounter, c.counter);
     EXPECT_TRUE(HasLine("nextscene"));
+    if (std::string(c.name).rfind("account", 0) == 0) {
+      // A reply that is no document is an error with its reason; the global
+      // document is not asked for.
+      EXPECT_TRUE(eng::Log::Contains("Ads Not Initialized"));
+      EXPECT_EQ(server->Hits("/config/global.xml"), 0);
+      EXPECT_EQ(Quorvanelocal::xmltype, XML::AGlobal);
+    }
   }
   // The last case: the reader said so.
   EXPECT_TRUE(eng::Log::Contains("filenotfound"));
@@ -206,8 +215,8 @@ TEST_F(SplashTest, IconsFetchedOncePerDeviceInListOrder) {
 
   // Next start on the same device: nothing already cached is fetched again.
   engine.reset();
-  QuorvaneAds::ResetToStartValues();
-  Quorvanelocal::ResetStaticsToStartValues();
+  QuorvaneAds::ResetState();
+  Quorvanelocal::ResetState();
   engine = std::make_unique<eng::Engine>();
   engine->Own<eng::WebRequestSystem>();
   server->Set("/icons/com.parkade.cargoship.png", 200, Png(8, 8));

@@ -16,6 +16,7 @@
 #include "adsdk/Quorvanelocal.h"
 #include "adsdk/StringCipher.h"
 #include "adsdk/UtilsKvtSdk.h"
+#include "adsdk/XmlDocument.h"
 #include "platform/android/device.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
@@ -304,12 +305,12 @@ LintReport Lint(const LintOptions& opt) {
   eng::Application::setPersistentDataPath(scratch.path());
   eng::PlayerPrefs::Open(scratch.path() + "/prefs.sqlite3");
   eng::Application::setPlatform(opt.android ? eng::RuntimePlatform::Android : eng::RuntimePlatform::Desktop);
-  android::Device::ResetForTests();
+  android::Device::ResetState();
   android::Device::setInstalledPackagesFromList(opt.installedApps);
 
-  AdIDs::ResetToStartValues();
-  QuorvaneAds::ResetToStartValues();
-  Quorvanelocal::ResetStaticsToStartValues();
+  AdIDs::ResetState();
+  QuorvaneAds::ResetState();
+  Quorvanelocal::ResetState();
   AGameUtils::MORE_APPS_DN = "";
   AGameUtils::FLURRY_ID = "";
   UtilsKvtSdk::isDebugOn = false;
@@ -330,10 +331,15 @@ LintReport Lint(const LintOptions& opt) {
   }
 
   // A look at the first record before the parse, for the readings.
-  pugi::xml_document doc;
+  std::shared_ptr<pugi::xml_document> doc;
   pugi::xml_node rec;
-  if (doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8)) {
-    for (pugi::xml_node n = doc.document_element().child("IDs"); n; n = n.next_sibling("IDs")) {
+  try {
+    doc = adsdk::ReadXmlDocument(text);
+  } catch (const std::exception&) {
+    // Not well formed: the parse below reports why.
+  }
+  if (doc) {
+    for (pugi::xml_node n = doc->document_element().child("IDs"); n; n = n.next_sibling("IDs")) {
       if (!rec) rec = n;
       ++rep.records;
     }
