@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/front_end.h"
 #include "app/level_scene.h"
 #include "app/options.h"
 #include "platform/engine/application.h"
@@ -52,19 +53,20 @@ void BM_WindowLevelFrame(benchmark::State& state) {
   int drawCalls = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    app::ResetLevelLayouts();
+    app::ResetState();
     eng::SessionReport::runs().clear();
-    eng::SceneManager::ClearRegistry();
-    eng::Resources::Clear();
+    eng::SceneManager::ResetState();
+    eng::Resources::ResetState();
     eng::Application::setQualityLevel(int(state.range(0)));
     // A fixed virtual step keeps the drive the same from run to run; the
     // frames themselves are timed on the wall clock.
     auto engine = std::make_unique<eng::Engine>(eng::EngineOptions{false, 1.0 / 60.0, false});
-    render::WindowOptions wo;
-    wo.vsync = false;
-    wo.audio = false;
-    wo.resizable = false;
-    render::Window* w = render::CreateWindowSystem(*engine, wo);
+    app::FrontEndOptions fo;
+    fo.kind = app::FrontEnd::Window;
+    fo.window.vsync = false;
+    fo.window.resizable = false;
+    fo.sound = false;
+    render::Window* w = app::InstallFrontEnd(*engine, fo);
     if (!w) {
       state.SkipWithError("no window");
       break;

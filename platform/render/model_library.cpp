@@ -136,7 +136,7 @@ size_t ModelLibrary::LoadedCount() {
   return n;
 }
 
-void ModelLibrary::Clear() {
+void ModelLibrary::ResetState() {
   S().worker.Stop();
   S().loads.clear();
 }

@@ -55,7 +55,7 @@ class ModelLibrary {
   static size_t MemoryBytes();
   static size_t LoadedCount();
   // Waits for the worker and forgets every model (tests).
-  static void Clear();
+  static void ResetState();
 
  private:
   friend class ModelWorker;

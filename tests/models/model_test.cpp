@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "assets/models/model_doc.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/log.h"
@@ -19,7 +20,6 @@
 #include "platform/render/model_library.h"
 #include "platform/render/shapes.h"
 #include "tests/support/engine_fixture.h"
-#include "tools/modelgen/model_doc.h"
 
 namespace {
 
@@ -244,8 +244,8 @@ TEST(GltfModel, ATextureThatDoesNotDecodeIsDroppedAndTheModelKept) {
 class ModelLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetEngineState();
-    render::ModelLibrary::Clear();
+    testsupport::ResetProcessState();
+    render::ModelLibrary::ResetState();
     dir_ = testsupport::MakeScratchDir("parkade-models");
     ASSERT_FALSE(dir_.empty());
     engine_ = std::make_unique<eng::Engine>();
@@ -253,8 +253,8 @@ class ModelLibraryTest : public ::testing::Test {
   void TearDown() override {
     engine_->UnloadEverything();
     engine_.reset();
-    render::ModelLibrary::Clear();
-    eng::Application::ResetForTests();
+    render::ModelLibrary::ResetState();
+    eng::Application::ResetState();
     testsupport::RemoveScratchDir(dir_);
   }
   // Steps frames on the real clock until the worker has read everything.

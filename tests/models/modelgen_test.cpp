@@ -6,13 +6,13 @@
 
 #include <cmath>
 
+#include "assets/models/props.h"
+#include "assets/models/scenery.h"
+#include "assets/models/textures.h"
+#include "assets/models/vehicles.h"
 #include "game/LotLayout.h"
 #include "menu/VehicleGeometry.h"
 #include "platform/render/model.h"
-#include "tools/modelgen/props.h"
-#include "tools/modelgen/scenery.h"
-#include "tools/modelgen/textures.h"
-#include "tools/modelgen/vehicles.h"
 
 namespace {
 

@@ -31,6 +31,7 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
 #include "platform/physics/physics.h"
+#include "platform/render/model_library.h"
 #include "platform/render/render_settings.h"
 
 namespace testsupport {
@@ -49,6 +50,7 @@ void ResetProcessState(uint32_t seed) {
   car::Settings::ResetState();
   car::VehicleCamera::SetRunMode(car::CameraMode::Chase);
   render::RenderSettings::ResetState();
+  render::ModelLibrary::ResetState();
   audio::ResetState();
   android::Device::ResetState();
   analytics::EventLog::ResetState();

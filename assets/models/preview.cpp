@@ -38,7 +38,6 @@ int main(int argc, char** argv) {
   eng::Engine engine(eng::EngineOptions{false, 1.0 / 60.0, false});
   render::WindowOptions wo;
   wo.vsync = false;
-  wo.audio = false;
   if (!render::CreateWindowSystem(engine, wo)) {
     std::fprintf(stderr, "model_preview: no window\n");
     return 1;

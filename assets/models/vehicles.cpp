@@ -3,7 +3,7 @@
 // lofted lower body and a lofted greenhouse on top, bevelled, with glass,
 // lights, bumpers, plates, mirrors, door lines and wheel arches; the wheels
 // are separate nodes where the physics puts them.
-#include "tools/modelgen/vehicles.h"
+#include "assets/models/vehicles.h"
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -11,7 +11,7 @@
 #include "game/LotLayout.h"
 #include "menu/VehicleGeometry.h"
 #include "platform/render/shapes.h"
-#include "tools/modelgen/palette.h"
+#include "assets/models/palette.h"
 
 namespace modelgen {
 

@@ -1,7 +1,7 @@
 // Colours and materials the generated models share.
 #pragma once
 #include "platform/render/shapes.h"
-#include "tools/modelgen/model_doc.h"
+#include "assets/models/model_doc.h"
 
 namespace modelgen {
 

@@ -3,15 +3,15 @@
 // offices, shops and houses beyond, then a line of trees on the horizon.
 // Props are merged per material into one mesh for each side of the lot, so
 // the whole town draws in a dozen calls and the far sides can be culled.
-#include "tools/modelgen/scenery.h"
+#include "assets/models/scenery.h"
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "game/LotLayout.h"
 #include "platform/render/shapes.h"
-#include "tools/modelgen/palette.h"
-#include "tools/modelgen/props.h"
+#include "assets/models/palette.h"
+#include "assets/models/props.h"
 
 namespace modelgen {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/render/mesh.h"
-#include "tools/modelgen/model_doc.h"
+#include "assets/models/model_doc.h"
 
 namespace modelgen {
 

@@ -3,7 +3,7 @@
 // negated on the way out (positions, normals, translations; rotations become
 // (w, x, -y, -z)) and triangles keep their order. Colours go out linear, as
 // glTF wants them.
-#include "tools/modelgen/model_doc.h"
+#include "assets/models/model_doc.h"
 
 #include <tiny_gltf.h>
 

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <string>
 
-#include "tools/modelgen/props.h"
-#include "tools/modelgen/scenery.h"
-#include "tools/modelgen/textures.h"
-#include "tools/modelgen/vehicles.h"
+#include "assets/models/props.h"
+#include "assets/models/scenery.h"
+#include "assets/models/textures.h"
+#include "assets/models/vehicles.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // same few materials ("Prop" coloured through its vertices, "PropGlass" for
 // windows, "Lamp" for lamp light), so the scenery can merge many of them
 // into a handful of draws.
-#include "tools/modelgen/props.h"
+#include "assets/models/props.h"
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/shapes.h"
-#include "tools/modelgen/palette.h"
+#include "assets/models/palette.h"
 
 namespace modelgen {
 

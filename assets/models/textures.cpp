@@ -1,6 +1,6 @@
 // Generated textures: value noise on a periodic lattice, so the picture's
 // right edge meets its left and its bottom its top.
-#include "tools/modelgen/textures.h"
+#include "assets/models/textures.h"
 
 #include <algorithm>
 #include <cmath>

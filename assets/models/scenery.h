@@ -1,6 +1,6 @@
 // The town round the lot, as one model (see scenery.cpp).
 #pragma once
-#include "tools/modelgen/model_doc.h"
+#include "assets/models/model_doc.h"
 
 namespace modelgen {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/modelgen/model_doc.h"
+#include "assets/models/model_doc.h"
 
 namespace modelgen {
 
