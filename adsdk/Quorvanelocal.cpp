@@ -267,6 +267,9 @@ void Quorvanelocal::StartFetch() {
 
 void Quorvanelocal::loadstart_upads() {
   if (!fourthcheck) return;
+  // Each step that calls into another component ends on its own when that
+  // component is missing ("Ads Not Initialized"); the later steps still run,
+  // so a missing house-ad component does not keep the analytics SDKs down.
   adsdk::AdsGuard([&] {
     fourthcheck = false;
     auto& ids = analytics::FacebookSdk::AppIds();
@@ -276,7 +279,8 @@ void Quorvanelocal::loadstart_upads() {
     else
       ids[0] = fbId;
     AGameUtils::initAnalytics();
-
+  });
+  adsdk::AdsGuard([&] {
     if (!admanagerTemplate) throw std::runtime_error("admanagerTemplate is not set");
     if (!eng::Instantiate(admanagerTemplate, transform()->position(), eng::Quat(1, 0, 0, 0)))
       throw std::runtime_error("the ad manager could not be created");
@@ -286,7 +290,8 @@ void Quorvanelocal::loadstart_upads() {
 
     admanagercreated = true;
     Need(GifHandlerObj, "GifHandlerObj").SetActive(true);
-
+  });
+  adsdk::AdsGuard([&] {
     if (NetConnected) {
       if (QuorvaneAds::AD_NativePopupFlag) {
         Need(NativePopup, "NativePopup").SetActive(true);
@@ -319,7 +324,8 @@ void Quorvanelocal::loadstart_upads() {
         }
       }
     }
-
+  });
+  adsdk::AdsGuard([&] {
     if (analytics::FacebookSdk::IsInitialized()) {
       analytics::FacebookSdk::ActivateApp();
     } else {

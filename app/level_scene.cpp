@@ -783,7 +783,7 @@ void BuildLevelScene(eng::Scene& scene, int buildIndex) {
   sharedTruck->SetActive(false);
 
   Screens s = BuildScreens(level);
-  mediation::AttachLevelCallPoints(s.success, s.fail, s.gameplay);
+  mediation::AttachLevelCallPoints(s.gameplay);
   if (auto* raw = s.gameplay->transform()->Find("MiniMap/MapView")->gameObject()->GetComponent<ui::RawImage>())
     raw->texture = mapCam->targetTexture;
   GameObject* controllerCanvas = car::BuildControllerCanvas();

@@ -1,5 +1,6 @@
 // parkade: the game. Windowed by default; --headless runs the same scenes on
 // the null backends with a virtual clock for tests and scripts.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -85,10 +86,11 @@ int main(int argc, char** argv) {
   auto configServer = app::StartConfigServer(opts);
   ads::Simulation::Configure(opts.adsSim, opts.seed, opts.headless);
   QuorvaneAds::seedRandom(uint32_t(opts.seed));
-  if (!opts.screenshot.empty())
-    render::RequestScreenshot(opts.screenshot, opts.screenshotFrame >= 0 ? uint64_t(opts.screenshotFrame)
-                                               : opts.frames > 0           ? uint64_t(opts.frames)
-                                                                           : 0);
+  // A given frame is captured when it is drawn; without one, the last frame
+  // of the run (asked for before each frame that may be the last, so the
+  // picture written last is the frame drawn last, the scene still there).
+  const bool shotAtEnd = !opts.screenshot.empty() && opts.screenshotFrame < 0;
+  if (!opts.screenshot.empty() && !shotAtEnd) render::RequestScreenshot(opts.screenshot, uint64_t(opts.screenshotFrame));
 
   app::WireLayers();
   app::RegisterScenes();
@@ -101,15 +103,34 @@ int main(int argc, char** argv) {
 
   // A load asked for before the first frame happens at that frame's end;
   // step once so the first scene is there from frame 1 on.
+  const uint64_t kHeadlessFrameLimit = 100000;
+  bool shotAsked = false;
   while (!engine.quitRequested()) {
-    if (opts.frames >= 0 && eng::Time::frameCount() >= uint64_t(opts.frames)) break;
+    const uint64_t frame = eng::Time::frameCount();
+    if (opts.frames >= 0 && frame >= uint64_t(opts.frames)) break;
     if (opts.seconds >= 0 && eng::Time::unscaledTime() >= opts.seconds - 1e-9) break;
-    if (opts.headless && opts.frames < 0 && opts.seconds < 0 && eng::Time::frameCount() >= 100000) break;
+    if (opts.headless && opts.frames < 0 && opts.seconds < 0 && frame >= kHeadlessFrameLimit) break;
+    if (shotAtEnd) {
+      // This frame is the last when it reaches a limit; on the wall clock its
+      // length is guessed from the one before (a wrong guess only means one
+      // more picture, overwritten by the next frame's).
+      const double step = std::max(double(eng::Time::unscaledDeltaTime()), 1.0 / 60.0);
+      const bool last = (opts.frames >= 0 && frame + 1 >= uint64_t(opts.frames)) ||
+                        (opts.seconds >= 0 && eng::Time::unscaledTime() + step >= opts.seconds - 1e-9) ||
+                        (opts.headless && opts.frames < 0 && opts.seconds < 0 && frame + 1 >= kHeadlessFrameLimit);
+      if (last) {
+        render::RequestScreenshot(opts.screenshot, frame + 1);
+        shotAsked = true;
+      }
+    }
     // The virtual clock outruns real replies: while a transfer is in flight a
     // headless frame also lets a millisecond of real time pass.
     if (opts.headless && eng::WebRequests::running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     engine.Step();
   }
+  if (shotAtEnd && !shotAsked)
+    eng::Log::Warning("Screenshot: the run ended before a frame limit (--frames or --seconds); " + opts.screenshot +
+                      " not written");
   if (opts.summary) PrintSummary();
   engine.UnloadEverything();
   return 0;

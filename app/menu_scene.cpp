@@ -549,7 +549,7 @@ void BuildMenuScene() {
   // The bottom centre is the banner's: the buy and select button stand
   // under the stats card, the rewarded-video button above RATE US
   // and MORE.
-  if (GameObject* video = mediation::AttachMenuCallPoints(b.garagePanel))
+  if (GameObject* video = mediation::AttachMenuCallPoints(b.garagePanel, b.handler->loadingScreen.get()))
     ui::RectTransform::Of(video)->Place({0, 0}, {295, 64}, {167.5f, 130}, {0.5f, 0.5f});
   auto* turn = spawn->AddComponent<ShowcaseTurntable>();
   turn->handler.reset(b.handler);

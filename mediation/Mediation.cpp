@@ -71,13 +71,14 @@ void RegisterTemplates() {
   eng::Resources::Register(AdLoadWarning::kTemplate, AdLoadWarning::BuildTemplate);
 }
 
-eng::GameObject* AttachMenuCallPoints(eng::GameObject* buttonParent) {
+eng::GameObject* AttachMenuCallPoints(eng::GameObject* buttonParent, eng::GameObject* levelLoadingScreen) {
   RegisterTemplates();
   eng::GameObject* ads = eng::GameObject::Create("MenuAds");
   ads->AddComponent<AdCallingHelper>();
   ads->AddComponent<AdsUtils>();
   ads->AddComponent<UnityBanner>();
   ads->AddComponent<MainMenuPrefab>();
+  if (levelLoadingScreen) levelLoadingScreen->AddComponent<LevelPlayerPrefab>();
   if (!buttonParent) return nullptr;
   ui::Button* button = VideoButton(buttonParent);
   auto* caller = button->gameObject()->AddComponent<WatchVideoCaller>();
@@ -88,14 +89,11 @@ eng::GameObject* AttachMenuCallPoints(eng::GameObject* buttonParent) {
   return button->gameObject();
 }
 
-void AttachLevelCallPoints(eng::GameObject* successPanel, eng::GameObject* failPanel,
-                           eng::GameObject* gameplayPanel) {
+void AttachLevelCallPoints(eng::GameObject* gameplayPanel) {
   RegisterTemplates();
   eng::GameObject* ads = eng::GameObject::Create("LevelAds");
   ads->AddComponent<AdCallingHelper>();
   ads->AddComponent<AdsUtils>();
-  if (successPanel) successPanel->AddComponent<LevelPlayerPrefab>();
-  if (failPanel) failPanel->AddComponent<LevelPlayerPrefab>();
   if (gameplayPanel) gameplayPanel->AddComponent<GameplayPrefab>();
 }
 
