@@ -9,6 +9,7 @@
 
 #include "adsdk/QuorvaneAds.h"
 #include "app/config_server.h"
+#include "app/data_paths.h"
 #include "app/front_end.h"
 #include "app/options.h"
 #include "app/scenes.h"
@@ -63,7 +64,6 @@ int main(int argc, char** argv) {
   app::SetCurrent(opts);
 
   if (!opts.dataDir.empty()) eng::Application::setPersistentDataPath(opts.dataDir);
-  if (!opts.assetsDir.empty()) eng::Application::setAssetsPath(opts.assetsDir);
   eng::Application::setPlatform(opts.platform == "desktop" ? eng::RuntimePlatform::Desktop
                                                            : eng::RuntimePlatform::Android);
   eng::Application::setInternetReachability(
@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
                                   : eng::NetworkReachability::ReachableViaLocalAreaNetwork);
   android::Device::setInstalledPackages(opts.installedApps);
   eng::Log::SetFile((std::filesystem::path(eng::Application::persistentDataPath()) / "device.log").string());
+  app::UseInstalledDataIfAny();
+  if (!opts.assetsDir.empty()) eng::Application::setAssetsPath(opts.assetsDir);
 
   eng::EngineOptions eo;
   eo.headless = opts.headless;

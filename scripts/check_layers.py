@@ -41,7 +41,7 @@ LAYERS = {
     "tools": ["platform", "adsdk"],
     "app": ["platform", "adsdk", "mediation", "houseads", "shared", "controls", "menu", "game", "tools"],
     # Beside the graph: they may use any library.
-    "assets": ["*"], "tests": ["*"], "bench": ["*"], "fuzz": ["*"],
+    "assets": ["*"], "dist": ["*"], "tests": ["*"], "bench": ["*"], "fuzz": ["*"],
 }
 
 # Headers made by the build, not part of any folder.
