@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "controls/SoundsManager.h"
 #include "menu/DailyRewardController.h"
 #include "menu/DailyRewardScript.h"
 #include "menu/DailyRewardUI.h"
@@ -120,10 +121,16 @@ ui::Image* Picture(const std::string& name, GameObject* parent, Vec2 anchor, Vec
   return img;
 }
 
+void Click() {
+  if (SoundsManager* sm = SoundsManager::Instance()) sm->PlayButtonSound();
+}
+
+// A button's press: the menu's click, then `fn` on the target while it lives.
 template <class T>
 std::function<void()> Call(T* target, void (T::*fn)()) {
   eng::Ref<T> ref(target);
   return [ref, fn] {
+    Click();
     if (T* t = ref.get()) (t->*fn)();
   };
 }
@@ -139,6 +146,7 @@ GameObject* BuildWelcome(GameObject* canvas, WelcomeReward* welcome, int coins) 
            ui::TextAnchor::MiddleLeft, pal::kText, ui::FontStyle::Bold);
   eng::Ref<WelcomeReward> ref(welcome);
   w::MakeButton("CollectButton", card, {0.5f, 0}, {300, 76}, {0, 70}, "COLLECT", pal::kGreen, 32, [ref, coins] {
+    Click();
     if (WelcomeReward* wr = ref.get()) wr->GetReward(coins);
   });
   panel->SetActive(false);
@@ -319,6 +327,7 @@ RewardScreens BuildRewardScreens(GameObject* canvas, GameObject* buttonParent, c
     gb->window.reset(out.gift);
     eng::Ref<GiftButton> ref(gb);
     giftButton->onClick.AddListener([ref] {
+      Click();
       if (GiftButton* g = ref.get()) g->Take();
     });
     out.giftButton = giftButton->gameObject();

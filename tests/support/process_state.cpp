@@ -39,6 +39,7 @@
 #include "platform/engine/scene.h"
 #include "platform/movie/movie_player.h"
 #include "platform/physics/physics.h"
+#include "platform/render/model_library.h"
 #include "platform/render/render_settings.h"
 
 namespace testsupport {
@@ -59,6 +60,7 @@ void ResetProcessState(uint32_t seed) {
   car::Settings::ResetState();
   car::VehicleCamera::SetRunMode(car::CameraMode::Chase);
   render::RenderSettings::ResetState();
+  render::ModelLibrary::ResetState();
   audio::ResetState();
   android::Device::ResetState();
   analytics::EventLog::ResetState();
