@@ -1,6 +1,7 @@
 // Stars and the best result per level.
 #include "game/LevelResult.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,13 +11,19 @@
 
 namespace game {
 
+namespace {
+constexpr float kQuickShare = 0.5f, kSlowShare = 0.75f;
+}  // namespace
+
+float ThreeStarSeconds(float timeLimit) { return std::max(0.f, timeLimit) * kQuickShare; }
+
 int StarsFor(float secondsUsed, float timeLimit, int contacts) {
   int lost = 0;
   if (timeLimit > 0 && std::isfinite(secondsUsed)) {
     const float share = std::max(0.f, secondsUsed) / timeLimit;
-    if (share > 0.75f)
+    if (share > kSlowShare)
       lost += 2;
-    else if (share > 0.5f)
+    else if (share > kQuickShare)
       lost += 1;
   }
   if (contacts >= 3)

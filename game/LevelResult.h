@@ -19,6 +19,8 @@ struct LevelResult {
 // less for one or two contacts (two less for three or more). A won level
 // always has at least one star.
 int StarsFor(float secondsUsed, float timeLimit, int contacts);
+// The most time a three-star run may take.
+float ThreeStarSeconds(float timeLimit);
 
 // Does `a` beat `b`? More stars; at equal stars the shorter time (by more
 // than a twentieth of a second), then fewer contacts.
