@@ -24,11 +24,11 @@ void LevelScore::Update() {
   result();
 }
 
-const std::optional<game::LevelResult>& LevelScore::result() {
+const std::optional<game::LevelStars>& LevelScore::result() {
   if (result_) return result_;
   GameManager* gm = GameManager::Instance();
   if (!gm || !gm->Over || !gm->SuccessPanel || !gm->SuccessPanel->activeSelf()) return result_;
-  game::LevelResult r;
+  game::LevelStars r;
   r.seconds = float(eng::Time::time() - gm->startedAt());
   r.contacts = contacts_;
   r.stars = game::StarsFor(r.seconds, timeLimit, contacts_);

@@ -5,7 +5,7 @@
 #pragma once
 #include <optional>
 
-#include "game/LevelResult.h"
+#include "game/LevelStars.h"
 #include "platform/carcontroller/scene_manager.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
@@ -21,7 +21,7 @@ class LevelScore : public eng::Component {
   void AddContact() { ++contacts_; }
   // The result once the level is won (the first call after the win works
   // it out and records the best), empty before.
-  const std::optional<game::LevelResult>& result();
+  const std::optional<game::LevelStars>& result();
   // Whether that result was a new best.
   bool newBest() const { return newBest_; }
 
@@ -31,7 +31,7 @@ class LevelScore : public eng::Component {
  private:
   void Hook();
   int contacts_ = 0;
-  std::optional<game::LevelResult> result_;
+  std::optional<game::LevelStars> result_;
   bool newBest_ = false;
   int hook_ = 0;
   eng::Ref<car::VehicleSceneManager> hookedTo_;

@@ -1,11 +1,11 @@
 // Stars from the time used and the contacts, and the best result per level
 // in its own key, written only when the new result beats it.
 #include "game/GameKeys.h"
-#include "game/LevelResult.h"
+#include "game/LevelStars.h"
 #include "game_fixture.h"
 
 using eng::PlayerPrefs;
-using game::LevelResult;
+using game::LevelStars;
 
 TEST(StarsTest, TimeUsedAndContactsGiveOneToThreeStars) {
   struct Case {
@@ -37,7 +37,7 @@ TEST_F(GameTest, BestResultIsWrittenOnlyWhenBetter) {
   ASSERT_TRUE(game::RecordResult(3, {2, 40.f, 1}));
   EXPECT_EQ(PlayerPrefs::GetString("BestResult3"), "2;40.0;1");
   struct Step {
-    LevelResult r;
+    LevelStars r;
     bool written;
     const char* stored;
   } steps[] = {

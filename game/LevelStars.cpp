@@ -1,5 +1,5 @@
 // Stars and the best result per level.
-#include "game/LevelResult.h"
+#include "game/LevelStars.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +33,7 @@ int StarsFor(float secondsUsed, float timeLimit, int contacts) {
   return std::max(1, 3 - lost);
 }
 
-bool Better(const LevelResult& a, const LevelResult& b) {
+bool Better(const LevelStars& a, const LevelStars& b) {
   if (a.stars != b.stars) return a.stars > b.stars;
   if (std::fabs(a.seconds - b.seconds) > 0.05f) return a.seconds < b.seconds;
   return a.contacts < b.contacts;
@@ -41,14 +41,14 @@ bool Better(const LevelResult& a, const LevelResult& b) {
 
 std::string BestResultKey(int level) { return "BestResult" + std::to_string(level); }
 
-std::string FormatResult(const LevelResult& r) {
+std::string FormatResult(const LevelStars& r) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%d;%.1f;%d", r.stars, double(r.seconds), r.contacts);
   return buf;
 }
 
-std::optional<LevelResult> ParseResult(const std::string& text) {
-  LevelResult r;
+std::optional<LevelStars> ParseResult(const std::string& text) {
+  LevelStars r;
   char tail = 0;
   double seconds = 0;
   if (std::sscanf(text.c_str(), "%d;%lf;%d%c", &r.stars, &seconds, &r.contacts, &tail) != 3) return std::nullopt;
@@ -57,7 +57,7 @@ std::optional<LevelResult> ParseResult(const std::string& text) {
   return r;
 }
 
-std::optional<LevelResult> BestResult(int level) {
+std::optional<LevelStars> BestResult(int level) {
   const std::string key = BestResultKey(level);
   if (!eng::PlayerPrefs::HasKey(key)) return std::nullopt;
   const std::string text = eng::PlayerPrefs::GetString(key);
@@ -66,7 +66,7 @@ std::optional<LevelResult> BestResult(int level) {
   return r;
 }
 
-bool RecordResult(int level, const LevelResult& r) {
+bool RecordResult(int level, const LevelStars& r) {
   auto best = BestResult(level);
   if (best && !Better(r, *best)) return false;
   eng::PlayerPrefs::SetString(BestResultKey(level), FormatResult(r));

@@ -8,7 +8,7 @@
 
 namespace game {
 
-struct LevelResult {
+struct LevelStars {
   int stars = 0;      // 1..3
   float seconds = 0;  // game time from the start of driving to the last hold
   int contacts = 0;
@@ -24,18 +24,18 @@ float ThreeStarSeconds(float timeLimit);
 
 // Does `a` beat `b`? More stars; at equal stars the shorter time (by more
 // than a twentieth of a second), then fewer contacts.
-bool Better(const LevelResult& a, const LevelResult& b);
+bool Better(const LevelStars& a, const LevelStars& b);
 
 std::string BestResultKey(int level);
 // The stored best of a level; empty when there is none (or it is unreadable,
 // which is logged once per read).
-std::optional<LevelResult> BestResult(int level);
+std::optional<LevelStars> BestResult(int level);
 // Stores `r` as the level's best when it beats what is stored (or nothing
 // is); true when it was written.
-bool RecordResult(int level, const LevelResult& r);
+bool RecordResult(int level, const LevelStars& r);
 
 // The stored form: "stars;seconds;contacts", seconds with one decimal.
-std::string FormatResult(const LevelResult& r);
-std::optional<LevelResult> ParseResult(const std::string& text);
+std::string FormatResult(const LevelStars& r);
+std::optional<LevelStars> ParseResult(const std::string& text);
 
 }  // namespace game
