@@ -70,7 +70,7 @@ void AGameUtils::LogAnalyticEvent(const std::string& eventMessage) {
   });
 }
 
-void AGameUtils::ResetForTests() {
+void AGameUtils::ResetState() {
   PRODUCT_NAME = build_settings::kProductName;
   PACKAGE_NAME = build_settings::kPackageName;
   EMAIL_VERSION = build_settings::kEmailVersion;

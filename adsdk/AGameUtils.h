@@ -30,5 +30,5 @@ class AGameUtils {
   static void LogAnalyticEvent(const std::string& eventMessage);
 
   // Every field back to its start value (tests).
-  static void ResetForTests();
+  static void ResetState();
 };

@@ -86,5 +86,5 @@ class AdIDs {
   static inline AdText AdDelayValue = std::string("1");
 
   // Puts every field back to its start value (tests, tools).
-  static void ResetToStartValues();
+  static void ResetState();
 };

@@ -13,7 +13,7 @@
 #include "platform/engine/log.h"
 #include "platform/prefs/prefs.h"
 
-void AdIDs::ResetToStartValues() {
+void AdIDs::ResetState() {
 #define PARKADE_ADIDS_RESET(name) name.reset();
   PARKADE_ADIDS_TEXT_FIELDS(PARKADE_ADIDS_RESET)
 #undef PARKADE_ADIDS_RESET
@@ -108,7 +108,7 @@ std::mt19937& QuorvaneAds::random() {
 
 void QuorvaneAds::seedRandom(uint32_t seed) { random().seed(seed); }
 
-void QuorvaneAds::ResetToStartValues() {
+void QuorvaneAds::ResetState() {
   dataObj.reset();
   xmlObj = pugi::xml_node();
   xmlDoc.reset();

@@ -148,5 +148,5 @@ class QuorvaneAds {
   static const char* defaultOrder(int mp_id);
   static const char* orderAttribute(int mp_id);
   // Puts every field back to its start value, and the kind back to Local (tests, tools).
-  static void ResetToStartValues();
+  static void ResetState();
 };

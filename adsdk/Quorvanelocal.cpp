@@ -1,6 +1,7 @@
 // The splash controller's startup sequence: the local document, the account
 // and global fetches, the startup ads, the icon prefetch, the loading words,
 // the disclaimer picture and the timed move to the main menu.
+#include "adsdk/PrivacyContentLoader.h"
 #include "adsdk/Quorvanelocal.h"
 
 #include <algorithm>
@@ -11,10 +12,12 @@
 #include <stdexcept>
 
 #include "adsdk/AGameUtils.h"
+#include "adsdk/AdComponentLinks.h"
 #include "adsdk/AdIDs.h"
 #include "adsdk/AdsGuard.h"
 #include "adsdk/NetworkHandler.h"
 #include "adsdk/QuorvaneAds.h"
+#include "adsdk/StartupAssets.h"
 #include "adsdk/StringCipher.h"
 #include "build_settings.h"
 #include "platform/analytics/facebook.h"
@@ -47,81 +50,6 @@ T& Need(const eng::Ref<T>& ref, const char* field) {
 
 }  // namespace
 
-// ---- links to the ad components of other libraries ----
-
-void AdComponentLinks::Call(const std::function<void()>& fn, const char* what) {
-  if (!fn) throw std::runtime_error(std::string(what) + " is null");
-  fn();
-}
-
-bool AdComponentLinks::Read(const std::function<bool()>& fn, const char* what) {
-  if (!fn) throw std::runtime_error(std::string(what) + " is null");
-  return fn();
-}
-
-void AdComponentLinks::Reset() {
-  Load_Splash_Ad = nullptr;
-  hide_Banner = nullptr;
-  Load_Banner_Ad = nullptr;
-  request_interestitial = nullptr;
-  LoadInterstitial = nullptr;
-  is_firstAvailable = nullptr;
-  set_isLoadingScene = nullptr;
-  set_native_Start = nullptr;
-  NativeLoaded = nullptr;
-  native_ins_disable = nullptr;
-  OnDialogPopUp = nullptr;
-  HomeAd = nullptr;
-  FullScreenAd = nullptr;
-}
-
-// ---- streaming assets ----
-
-namespace startup_assets {
-
-std::string StreamingPath(const std::string& prefix, const std::string& file) {
-  return eng::Application::streamingAssetsPath() + "/" + prefix + file;
-}
-
-std::string StreamingAddress(const std::string& prefix, const std::string& file) {
-  std::string path = StreamingPath(prefix, file);
-  return eng::Application::isAndroid() ? path : "file:///" + path;
-}
-
-std::string StoredGameId() { return eng::PlayerPrefs::GetString("GameId", ""); }
-
-eng::Routine LoadPictureInto(std::string address, eng::Ref<eng::GameObject> panel,
-                             std::function<void(std::shared_ptr<media::Sprite>)> done) {
-  // The 512 x 512 texture takes the picture's size once it is loaded.
-  auto texture = std::make_shared<media::Texture2D>(512, 512);
-  texture->name = address;
-  std::shared_ptr<media::Sprite> sprite;
-  auto www = eng::WebRequest::Get(address);
-  while (!www->isDone()) co_await eng::NextFrame{};
-  if (www->isNetworkError() || www->isHttpError()) {
-    eng::Log::Info("filenotfound" + www->error());
-  } else {
-    auto decode = media::AsyncDecode::Start(www->bytes());
-    while (!decode->isDone()) co_await eng::NextFrame{};
-    if (!decode->ok()) {
-      eng::Log::Warning("Picture " + address + " is not a PNG or JPEG picture: " + decode->error());
-    } else {
-      const media::DecodedImage& img = decode->image();
-      texture->SetPixels(img.width, img.height, img.rgba);
-      sprite = media::Sprite::Create(texture, {}, {0.5f, 0.5f}, 128.f);
-      sprite->name = texture->name;
-      if (eng::GameObject* go = panel.get()) {
-        if (auto* image = go->GetComponent<ui::Image>()) {
-          image->setEnabled(true);
-          image->sprite = sprite;
-        }
-      }
-    }
-  }
-  if (done) done(sprite);
-}
-
-}  // namespace startup_assets
 
 // ---- lifecycle ----
 
@@ -339,6 +267,9 @@ void Quorvanelocal::StartFetch() {
 
 void Quorvanelocal::loadstart_upads() {
   if (!fourthcheck) return;
+  // Each step that calls into another component ends on its own when that
+  // component is missing ("Ads Not Initialized"); the later steps still run,
+  // so a missing house-ad component does not keep the analytics SDKs down.
   adsdk::AdsGuard([&] {
     fourthcheck = false;
     auto& ids = analytics::FacebookSdk::AppIds();
@@ -348,7 +279,8 @@ void Quorvanelocal::loadstart_upads() {
     else
       ids[0] = fbId;
     AGameUtils::initAnalytics();
-
+  });
+  adsdk::AdsGuard([&] {
     if (!admanagerTemplate) throw std::runtime_error("admanagerTemplate is not set");
     if (!eng::Instantiate(admanagerTemplate, transform()->position(), eng::Quat(1, 0, 0, 0)))
       throw std::runtime_error("the ad manager could not be created");
@@ -358,7 +290,8 @@ void Quorvanelocal::loadstart_upads() {
 
     admanagercreated = true;
     Need(GifHandlerObj, "GifHandlerObj").SetActive(true);
-
+  });
+  adsdk::AdsGuard([&] {
     if (NetConnected) {
       if (QuorvaneAds::AD_NativePopupFlag) {
         Need(NativePopup, "NativePopup").SetActive(true);
@@ -391,7 +324,8 @@ void Quorvanelocal::loadstart_upads() {
         }
       }
     }
-
+  });
+  adsdk::AdsGuard([&] {
     if (analytics::FacebookSdk::IsInitialized()) {
       analytics::FacebookSdk::ActivateApp();
     } else {
@@ -544,7 +478,7 @@ void Quorvanelocal::NetworkCallSuccess(const std::string& data) {
   adsdk::AdsGuard([&] { QuorvaneAds::init(data); });
 }
 
-void Quorvanelocal::ResetStaticsToStartValues() {
+void Quorvanelocal::ResetState() {
   Quorvanelocal_ins.reset();
   xmltype = XML::Local;
   onetimecall = true;

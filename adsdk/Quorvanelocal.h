@@ -1,9 +1,6 @@
 // The splash controller: brings the ad layer up before the main menu (local
 // document, account and global fetches, startup ad, icon prefetch, loading
 // bar, words and disclaimer) and receives the configuration fetches' results.
-// Also declares the entry points through which the ad components of the other
-// libraries join the startup sequence, and the streaming-asset helpers the
-// splash and consent screens share.
 #pragma once
 #include <functional>
 #include <memory>
@@ -27,71 +24,6 @@ class Text;
 }  // namespace ui
 
 class NetworkHandler;
-
-// The operations of the mediation manager, the adapters, the house-ad, native-ad
-// and dialog components that the startup and privacy screens call. Those
-// components live in libraries built on top of this one; each fills its entries
-// when its instance comes up and clears them when it goes. An empty instance
-// entry reads as a missing instance: the calling step fails with an ad-layer
-// error ("Ads Not Initialized"). Entries standing for static fields of those
-// classes read as their start value (false) while nobody has filled them.
-struct AdComponentLinks {
-  // AdsMainManagerController.instance
-  static inline std::function<void()> Load_Splash_Ad;
-  static inline std::function<void()> hide_Banner;
-  static inline std::function<void()> Load_Banner_Ad;
-  // AdsManagerMainMenu.instance.request_interestitial()
-  static inline std::function<void()> request_interestitial;
-  // AdsFBInterstitialController.instance.LoadInterstitial()
-  static inline std::function<void()> LoadInterstitial;
-  // FuLLInster_ImageSaver.instance.is_firstAvailable
-  static inline std::function<bool()> is_firstAvailable;
-  // FullInster_ImageController.isLoadingScene (static field)
-  static inline std::function<void(bool)> set_isLoadingScene;
-  // NativeAdTest.native_Start and NativeAdTest.NativeLoaded (static fields)
-  static inline std::function<void(bool)> set_native_Start;
-  static inline std::function<bool()> NativeLoaded;
-  // The disabling steps of NativeAdTest.native_ins
-  static inline std::function<void()> native_ins_disable;
-  // PopupView.PopupView_ins
-  static inline std::function<void()> OnDialogPopUp;
-  static inline std::function<void()> HomeAd;
-  static inline std::function<void()> FullScreenAd;
-
-  // Runs an instance entry; throws when its component is absent.
-  static void Call(const std::function<void()>& fn, const char* what);
-  static bool Read(const std::function<bool()>& fn, const char* what);
-  // Clears every entry (tests).
-  static void Reset();
-};
-
-// The privacy-text loader carried by the splash controller's object
-// (PrivacyTextGetter, in the house-ads library).
-class PrivacyContentLoader : public eng::Component {
- public:
-  virtual void onloadprivacycontent() = 0;
-};
-
-// Addresses and loads of the files that ship in the streaming-assets folder.
-namespace startup_assets {
-
-// streaming-assets folder + "/" + prefix + file.
-std::string StreamingPath(const std::string& prefix, const std::string& file);
-// The address a web request reads the file from: the path itself on the
-// phone, "file:///" + path elsewhere.
-std::string StreamingAddress(const std::string& prefix, const std::string& file);
-// The stored "GameId" (default "").
-std::string StoredGameId();
-
-// Fetches a picture, decodes it off the main thread and gives it to `panel`'s
-// image: enabled, with a sprite of the whole texture (pivot at the centre, 128
-// pixels per unit). A request error logs "filenotfound" + the error text and
-// leaves the panel unchanged; bytes that are no picture leave it unchanged too.
-// `done` runs at the end either way, with the sprite or null.
-eng::Routine LoadPictureInto(std::string address, eng::Ref<eng::GameObject> panel,
-                             std::function<void(std::shared_ptr<media::Sprite>)> done = nullptr);
-
-}  // namespace startup_assets
 
 class Quorvanelocal : public KVTNetworkHandlerDelegate {
  public:
@@ -156,7 +88,7 @@ class Quorvanelocal : public KVTNetworkHandlerDelegate {
   void Update() override;
 
   // Puts the process-wide fields back to their start values (tests).
-  static void ResetStaticsToStartValues();
+  static void ResetState();
 
   // The disclaimer picture once loaded (tests, the window's screenshot checks).
   const std::shared_ptr<media::Sprite>& disclaimerSprite() const { return disclaimerSprite_; }

@@ -12,18 +12,19 @@
 #include <map>
 #include <memory>
 
-#include "app/autopilot.h"
 #include "app/options.h"
 #include "controls/Controls.h"
 #include "controls/GameControl.h"
 #include "controls/MiniMapBehavior.h"
 #include "controls/MiniMapItem.h"
 #include "controls/SoundsManager.h"
+#include "game/Autopilot.h"
 #include "game/CarParkingItem.h"
 #include "game/ContainerDoor.h"
 #include "game/ContainerTriggerinside.h"
-#include "game/GameKeys.h"
+#include "game/FaceCamera.h"
 #include "game/GameManager.h"
+#include "game/LevelHud.h"
 #include "game/MissionStatment.h"
 #include "game/ObjectivesHandler.h"
 #include "game/Parker.h"
@@ -56,6 +57,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "shared/GameKeys.h"
 
 namespace app {
 
@@ -165,19 +167,6 @@ void Place(GameObject* g, const game::Pose& p) {
   g->transform()->setLocalPosition(p.pos);
   g->transform()->setLocalEulerAngles({0, p.yaw, 0});
 }
-
-// Turns its object about the vertical so that its -z face looks at the
-// camera that draws the level.
-class FaceCamera : public eng::Component {
- public:
-  void LateUpdate() override {
-    render::Camera* cam = render::Camera::main();
-    if (!cam) return;
-    Vec3 d = cam->transform()->position() - transform()->position();
-    if (d.x * d.x + d.z * d.z < 1e-6f) return;
-    transform()->setEulerAngles({0, std::atan2(-d.x, -d.z) * eng::math::kRad2Deg, 0});
-  }
-};
 
 // ---- props -----------------------------------------------------------------
 
@@ -429,49 +418,6 @@ std::function<void()> Flow(void (GameManager::*op)()) {
     if (GameManager* gm = GameManager::Instance()) (gm->*op)();
   };
 }
-
-// Keeps the driving screen's objective line up to date, plays the end
-// jingles, and pauses on Escape.
-class LevelHud : public eng::Component {
- public:
-  Ref<ui::Text> objectiveText;
-  Ref<audio::AudioSource> jingles;
-  void Update() override {
-    GameManager* gm = GameManager::Instance();
-    ObjectivesHandler* oh = ObjectivesHandler::Instance();
-    if (oh && objectiveText && oh->CurrentMission >= 0 && oh->CurrentMission < int(oh->Missions.size())) {
-      int n = int(oh->Missions[oh->CurrentMission].objectives.size());
-      int k = std::min(oh->Progress + 1, n);
-      std::string want = "Objective " + std::to_string(k) + " / " + std::to_string(n);
-      if (objectiveText->text != want) objectiveText->text = want;
-    }
-    if (!gm) return;
-    if (gm->Over && !endSounded_) {
-      endSounded_ = true;
-      bool won = gm->SuccessPanel && gm->SuccessPanel->activeSelf();
-      if (jingles) jingles->PlayOneShot(audio::BuiltinClip(won ? "Success" : "Fail"));
-      GameObject* panel = won ? gm->SuccessPanel.get() : gm->FailPanel.get();
-      if (eng::Transform* r = panel ? panel->transform()->Find("Card/Result") : nullptr) {
-        char line[64];
-        std::snprintf(line, sizeof line, won ? "Parked in %.1f s" : "Out of time after %.0f s",
-                      eng::Time::time() - gm->startedAt());
-        r->gameObject()->GetComponent<ui::Text>()->text = line;
-      }
-    }
-    if (eng::Input::GetKeyDown(eng::Key::Escape) && GameManager::isGameStart && !gm->Over) {
-      if (gm->PausePanel && gm->PausePanel->activeSelf())
-        gm->Resume();
-      else
-        gm->Pause();
-    }
-  }
-  void Start() override {
-    if (SoundsManager* s = SoundsManager::Instance()) s->ToGamePlay();
-  }
-
- private:
-  bool endSounded_ = false;
-};
 
 struct Screens {
   GameObject *mission, *gameplay, *pause, *success, *fail;
@@ -837,7 +783,7 @@ void BuildLevelScene(eng::Scene& scene, int buildIndex) {
   sharedTruck->SetActive(false);
 
   Screens s = BuildScreens(level);
-  mediation::AttachLevelCallPoints(s.success, s.fail, s.gameplay);
+  mediation::AttachLevelCallPoints(s.gameplay);
   if (auto* raw = s.gameplay->transform()->Find("MiniMap/MapView")->gameObject()->GetComponent<ui::RawImage>())
     raw->texture = mapCam->targetTexture;
   GameObject* controllerCanvas = car::BuildControllerCanvas();
@@ -865,7 +811,8 @@ void BuildLevelScene(eng::Scene& scene, int buildIndex) {
   hud->jingles.reset(gmGo->AddComponent<audio::AudioSource>());
 
   if (Current().autoplay) {
-    auto* pilot = GameObject::Create("Autopilot")->AddComponent<Autopilot>();
+    auto* pilot = GameObject::Create("Autopilot")->AddComponent<game::Autopilot>();
+    pilot->levels = &LevelLayouts();
     pilot->quitAfterLevel = Current().level >= 0 && (Current().startScene == "Day" ||
                                                       Current().startScene == std::to_string(buildIndex));
     if (!pilot->quitAfterLevel && mediation::AdRequestSeconds() > pilot->buttonDelay) pilot->buttonDelay = mediation::AdRequestSeconds();
@@ -891,7 +838,7 @@ const std::vector<game::LevelLayout>& LevelLayouts() {
   return s;
 }
 
-void ResetLevelLayouts() {
+void ResetState() {
   Layouts().clear();
   LevelOptionApplied() = false;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/LevelData.h"
+#include "game/LevelPaths.h"
 
 namespace eng {
 class GameObject;
@@ -17,23 +18,10 @@ namespace app {
 // vehicle and marker templates.
 void RegisterLevelScene(int buildIndex);
 
-// The levels as read for the scene (read once per process; tests may reset).
+// The levels as read for the scene (read once per process).
 const std::vector<game::LevelLayout>& LevelLayouts();
-void ResetLevelLayouts();
-
-// Object paths of the level screens' buttons.
-namespace level_paths {
-inline constexpr const char* kStart = "LevelCanvas/MissionPanel/StartButton";
-inline constexpr const char* kPause = "LevelCanvas/GamePlayPanel/PauseButton";
-inline constexpr const char* kResume = "LevelCanvas/PausePanel/ResumeButton";
-inline constexpr const char* kPauseMainMenu = "LevelCanvas/PausePanel/MainMenuButton";
-inline constexpr const char* kPauseRestart = "LevelCanvas/PausePanel/RestartButton";
-inline constexpr const char* kSuccessNext = "LevelCanvas/SuccessPanel/NextButton";
-inline constexpr const char* kSuccessRestart = "LevelCanvas/SuccessPanel/RestartButton";
-inline constexpr const char* kSuccessMainMenu = "LevelCanvas/SuccessPanel/MainMenuButton";
-inline constexpr const char* kFailRestart = "LevelCanvas/FailPanel/RestartButton";
-inline constexpr const char* kFailMainMenu = "LevelCanvas/FailPanel/MainMenuButton";
-}  // namespace level_paths
+// Forgets the levels read and the --level option applied.
+void ResetState();
 
 // Layers of the level: parking-target zones (the detector's mask) and the
 // mini-map's markers (seen only by the map camera).

@@ -1,5 +1,6 @@
 // parkade: the game. Windowed by default; --headless runs the same scenes on
 // the null backends with a virtual clock for tests and scripts.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -8,19 +9,21 @@
 
 #include "adsdk/QuorvaneAds.h"
 #include "app/config_server.h"
+#include "app/data_paths.h"
+#include "app/front_end.h"
 #include "app/options.h"
 #include "app/scenes.h"
+#include "app/wiring.h"
+#include "platform/ads/simulation.h"
+#include "platform/android/device.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/report.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
-#include "platform/ads/simulation.h"
-#include "platform/android/device.h"
 #include "platform/net/websystem.h"
-#include "platform/render/showcase.h"
-#include "platform/render/window.h"
+#include "platform/render/screenshot.h"
 
 namespace {
 
@@ -61,7 +64,6 @@ int main(int argc, char** argv) {
   app::SetCurrent(opts);
 
   if (!opts.dataDir.empty()) eng::Application::setPersistentDataPath(opts.dataDir);
-  if (!opts.assetsDir.empty()) eng::Application::setAssetsPath(opts.assetsDir);
   eng::Application::setPlatform(opts.platform == "desktop" ? eng::RuntimePlatform::Desktop
                                                            : eng::RuntimePlatform::Android);
   eng::Application::setInternetReachability(
@@ -70,31 +72,29 @@ int main(int argc, char** argv) {
                                   : eng::NetworkReachability::ReachableViaLocalAreaNetwork);
   android::Device::setInstalledPackages(opts.installedApps);
   eng::Log::SetFile((std::filesystem::path(eng::Application::persistentDataPath()) / "device.log").string());
+  app::UseInstalledDataIfAny();
+  if (!opts.assetsDir.empty()) eng::Application::setAssetsPath(opts.assetsDir);
 
   eng::EngineOptions eo;
   eo.headless = opts.headless;
   eo.wallClock = !opts.headless;
   eng::Engine engine(eo);
-  if (!opts.headless) {
-    eng::Time::setTargetFrameRate(60);
-    if (!render::CreateWindowSystem(engine)) {
-      // No display or no GL 3.3: keep playing on the null backends.
-      eng::Log::Warning("parkade: no window could be opened; running without one");
-      render::InstallHeadless(engine);
-    }
-  } else {
-    render::InstallHeadless(engine);
-  }
+  if (!opts.headless) eng::Time::setTargetFrameRate(60);
+  app::FrontEndOptions fe;
+  fe.kind = opts.headless ? app::FrontEnd::Headless : app::FrontEnd::Window;
+  app::InstallFrontEnd(engine, fe);
   engine.Own<eng::WebRequestSystem>();
   // Serves the configuration documents and house-ad files the startup fetches.
   auto configServer = app::StartConfigServer(opts);
   ads::Simulation::Configure(opts.adsSim, opts.seed, opts.headless);
   QuorvaneAds::seedRandom(uint32_t(opts.seed));
-  if (!opts.screenshot.empty())
-    render::RequestScreenshot(opts.screenshot, opts.screenshotFrame >= 0 ? uint64_t(opts.screenshotFrame)
-                                               : opts.frames > 0           ? uint64_t(opts.frames)
-                                                                           : 0);
+  // A given frame is captured when it is drawn; without one, the last frame
+  // of the run (asked for before each frame that may be the last, so the
+  // picture written last is the frame drawn last, the scene still there).
+  const bool shotAtEnd = !opts.screenshot.empty() && opts.screenshotFrame < 0;
+  if (!opts.screenshot.empty() && !shotAtEnd) render::RequestScreenshot(opts.screenshot, uint64_t(opts.screenshotFrame));
 
+  app::WireLayers();
   app::RegisterScenes();
   int start = StartSceneIndex(opts);
   if (!eng::SceneManager::Exists(start)) {
@@ -105,15 +105,34 @@ int main(int argc, char** argv) {
 
   // A load asked for before the first frame happens at that frame's end;
   // step once so the first scene is there from frame 1 on.
+  const uint64_t kHeadlessFrameLimit = 100000;
+  bool shotAsked = false;
   while (!engine.quitRequested()) {
-    if (opts.frames >= 0 && eng::Time::frameCount() >= uint64_t(opts.frames)) break;
+    const uint64_t frame = eng::Time::frameCount();
+    if (opts.frames >= 0 && frame >= uint64_t(opts.frames)) break;
     if (opts.seconds >= 0 && eng::Time::unscaledTime() >= opts.seconds - 1e-9) break;
-    if (opts.headless && opts.frames < 0 && opts.seconds < 0 && eng::Time::frameCount() >= 100000) break;
+    if (opts.headless && opts.frames < 0 && opts.seconds < 0 && frame >= kHeadlessFrameLimit) break;
+    if (shotAtEnd) {
+      // This frame is the last when it reaches a limit; on the wall clock its
+      // length is guessed from the one before (a wrong guess only means one
+      // more picture, overwritten by the next frame's).
+      const double step = std::max(double(eng::Time::unscaledDeltaTime()), 1.0 / 60.0);
+      const bool last = (opts.frames >= 0 && frame + 1 >= uint64_t(opts.frames)) ||
+                        (opts.seconds >= 0 && eng::Time::unscaledTime() + step >= opts.seconds - 1e-9) ||
+                        (opts.headless && opts.frames < 0 && opts.seconds < 0 && frame + 1 >= kHeadlessFrameLimit);
+      if (last) {
+        render::RequestScreenshot(opts.screenshot, frame + 1);
+        shotAsked = true;
+      }
+    }
     // The virtual clock outruns real replies: while a transfer is in flight a
     // headless frame also lets a millisecond of real time pass.
     if (opts.headless && eng::WebRequests::running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     engine.Step();
   }
+  if (shotAtEnd && !shotAsked)
+    eng::Log::Warning("Screenshot: the run ended before a frame limit (--frames or --seconds); " + opts.screenshot +
+                      " not written");
   if (opts.summary) PrintSummary();
   engine.UnloadEverything();
   return 0;

@@ -10,18 +10,21 @@
 #include "app/startup_scenes.h"
 #include "controls/Controls.h"
 #include "controls/Settings.h"
-#include "controls/SettingsPanel.h"
 #include "controls/SoundsManager.h"
-#include "game/GameKeys.h"
 #include "game/LevelData.h"
 #include "mediation/Mediation.h"
+#include "menu/GarageLabels.h"
+#include "menu/GarageNotice.h"
 #include "menu/LevelSelectCarousel.h"
 #include "menu/LoadingProgress.h"
 #include "menu/MainMenuHandler.h"
 #include "menu/MenuAutopilot.h"
+#include "menu/MenuNavigator.h"
+#include "menu/MenuStart.h"
 #include "menu/MenuWidgets.h"
 #include "menu/PlayerCars.h"
 #include "menu/PlayerCarsSpecUI.h"
+#include "menu/SettingsPanel.h"
 #include "menu/ShowcaseTurntable.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/application.h"
@@ -33,6 +36,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/render_settings.h"
+#include "shared/GameKeys.h"
 
 namespace app {
 
@@ -48,119 +52,6 @@ using game::GameKeys;
 
 constexpr int kLevels = GameKeys::kLevelCount;
 constexpr int kLevelsPerPage = 5;
-
-// ---- scene glue ----
-
-// Starts the menu music (and applies the stored volumes to the player), and
-// sets the driving controls from the stored scheme: the menu's chooser only
-// comes to life when the settings panel is first opened.
-class MenuStart : public eng::Component {
- public:
-  void Start() override {
-    Controls::ApplyStoredScheme();
-    if (SoundsManager* sm = SoundsManager::Instance()) sm->Init();
-  }
-};
-
-// "SELECTED" on the select button while the vehicle on display is the chosen one.
-class SelectButtonLabel : public eng::Component {
- public:
-  eng::Ref<ui::Text> label;
-  eng::Ref<MainMenuHandler> handler;
-  void Update() override {
-    if (!label || !handler) return;
-    label->text = GameKeys::SelectedPlayerCarIndex() == handler->carIndex ? "SELECTED" : "SELECT";
-  }
-};
-
-// The stats card's price line: "OWNED" once bought, "FREE", or the price.
-class SpecPriceLabel : public eng::Component {
- public:
-  eng::Ref<ui::Text> label;
-  std::string showcaseName;
-  int price = 0;
-  void Update() override {
-    if (!label) return;
-    if (GameKeys::IsOwned(showcaseName))
-      label->text = price > 0 ? "OWNED" : "FREE";
-    else
-      label->text = std::to_string(price) + " coins";
-  }
-};
-
-// A short message over the garage, such as a purchase refused for want of
-// coins; it goes away by itself.
-class GarageNotice : public eng::Component {
- public:
-  eng::Ref<GameObject> box;
-  eng::Ref<ui::Text> label;
-  float seconds = 2.5f;
-  void Show(const std::string& text) {
-    if (label) label->text = text;
-    if (box) box->SetActive(true);
-    left_ = seconds;
-  }
-  void Update() override {
-    if (left_ <= 0) return;
-    left_ -= eng::Time::unscaledDeltaTime();
-    if (left_ <= 0 && box) box->SetActive(false);
-  }
-
- private:
-  float left_ = 0;
-};
-
-// Keeps the garage up when no panel is open, and gives the back key (Escape,
-// the phone's back button) its meaning: close a panel, else ask to quit.
-class MenuNavigator : public eng::Component {
- public:
-  eng::Ref<MainMenuHandler> handler;
-  eng::Ref<GameObject> garage, exitPanel;
-  // The privacy overlay lies over everything: the back key steps out of it
-  // first, as its own BACK and CLOSE buttons do.
-  eng::Ref<GameObject> privacyRoot;
-
-  static void PressButton(GameObject* root, const char* path) {
-    eng::Transform* t = root ? root->transform()->Find(path) : nullptr;
-    ui::Button* b = t ? t->gameObject()->GetComponent<ui::Button>() : nullptr;
-    if (b && b->interactable && t->gameObject()->activeInHierarchy()) b->onClick.Invoke();
-  }
-
-  bool AnyOpen() const {
-    MainMenuHandler* h = handler.get();
-    if (!h) return true;
-    for (auto& m : h->Menus)
-      if (m && m->activeSelf()) return true;
-    return (h->loadingScreen && h->loadingScreen->activeSelf()) ||
-           (h->loadingScreen1 && h->loadingScreen1->activeSelf());
-  }
-  void LateUpdate() override {
-    MainMenuHandler* h = handler.get();
-    if (!h || h->levelLoadPending()) return;
-    if (GameObject* privacy = privacyRoot.get(); privacy && privacy->activeSelf()) {
-      if (eng::Input::GetKeyDown(eng::Key::Escape)) {
-        eng::Transform* withdraw = privacy->transform()->Find("WithdrawPanel");
-        if (withdraw && withdraw->gameObject()->activeSelf())
-          PressButton(privacy, "WithdrawPanel/BackButton");
-        else
-          PressButton(privacy, "PrivacyPanel/CloseButton");
-      }
-      return;
-    }
-    if (eng::Input::GetKeyDown(eng::Key::Escape)) {
-      if (exitPanel && exitPanel->activeSelf()) {
-        h->QuitNo();
-        h->EnableMenu(garage.get());
-      } else if (garage && !garage->activeSelf() && AnyOpen()) {
-        h->EnableMenu(garage.get());
-      } else if (exitPanel) {
-        h->extadd();
-        h->EnableMenu(exitPanel.get());
-      }
-    }
-    if (!AnyOpen() && garage) garage->SetActive(true);
-  }
-};
 
 // Level names for the cards, read once per run from the level data.
 const std::vector<std::string>& LevelNames() {
@@ -205,7 +96,7 @@ std::shared_ptr<media::Texture2D> FloorTiles() {
 }
 
 GameObject* BuildGarage(GameObject** cameraOut) {
-  render::RenderSettings::Reset();
+  render::RenderSettings::ResetState();
   render::RenderSettings::skyColor = Color(0.10f, 0.12f, 0.17f, 1);
   render::RenderSettings::horizonColor = Color(0.22f, 0.24f, 0.30f, 1);
   render::RenderSettings::ambientLight = Color(0.42f, 0.44f, 0.5f, 1);
@@ -554,7 +445,7 @@ Built BuildUi(GameObject* spawn) {
   });
 
   GameObject* settingsPanel = Backdrop("SettingsPanel", canvas, Color(0.02f, 0.03f, 0.05f, 0.6f));
-  controls::BuildSettingsScreen(settingsPanel, true, h);
+  menu::BuildSettingsScreen(settingsPanel, true, h);
   w::MakeButton("CloseButton", settingsPanel, {0.5f, 0.5f}, {64, 64}, {370, 240}, "X", pal::kRed, 30, [H, G] {
     if (!H) return;
     H->ButtonClip();
@@ -658,7 +549,7 @@ void BuildMenuScene() {
   // The bottom centre is the banner's: the buy and select button stand
   // under the stats card, the rewarded-video button above RATE US
   // and MORE.
-  if (GameObject* video = mediation::AttachMenuCallPoints(b.garagePanel))
+  if (GameObject* video = mediation::AttachMenuCallPoints(b.garagePanel, b.handler->loadingScreen.get()))
     ui::RectTransform::Of(video)->Place({0, 0}, {295, 64}, {167.5f, 130}, {0.5f, 0.5f});
   auto* turn = spawn->AddComponent<ShowcaseTurntable>();
   turn->handler.reset(b.handler);

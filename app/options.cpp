@@ -42,7 +42,7 @@ std::string HelpText() {
   --frames N               stop after N frames
   --seconds S              stop after S seconds of virtual time
   --data-dir DIR           persistent data folder (default: $XDG_DATA_HOME/parkade)
-  --assets DIR             authored data folder (default: the repository's assets/)
+  --assets DIR             authored data folder (default: the installed one, else the repository's assets/)
   --platform P             android (default) or desktop
   --network N              wifi (default), carrier or none
   --installed-apps A,B     package ids installed on the emulated device
@@ -54,7 +54,11 @@ std::string HelpText() {
   --screenshot FILE        write a PNG of a frame
   --screenshot-frame N     the frame to capture (default: the last)
   --no-config-server       do not start the embedded configuration server
-  --config-port N          port of the embedded configuration server
+  --config-port N          move the configuration server to port N (0: any free port):
+                           the embedded one listens there, and every address on its
+                           usual origin (documents, probe, icons, house ads) is
+                           fetched from there; with --no-config-server, from a server
+                           of your own (adconfig serve --port N)
   --summary                print a JSON summary on stdout at exit
   --help                   this text
 )";
@@ -122,7 +126,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     } else if (a == "--no-config-server") {
       o.noConfigServer = true;
     } else if (a == "--config-port") {
-      if (!value(v) || !ToInt(v, n) || n <= 0 || n > 65535) return Fail(error, "--config-port needs a port");
+      if (!value(v) || !ToInt(v, n) || n < 0 || n > 65535) return Fail(error, "--config-port needs a port");
       o.configPort = int(n);
     } else if (a == "--summary") {
       o.summary = true;
@@ -133,6 +137,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       return std::nullopt;
     }
   }
+  if (o.noConfigServer && o.configPort == 0)
+    return Fail(error, "--config-port 0 picks a port for the embedded server; give the port of yours");
   return o;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "adsdk/GameId.h"
+#include "adsdk/LoadingBarAnimation.h"
 #include "adsdk/Quorvanelocal.h"
 #include "app/options.h"
 #include "build_settings.h"
@@ -37,19 +38,6 @@ namespace pal = menu::widgets::palette;
 using eng::Color;
 using eng::GameObject;
 using eng::Vec2;
-
-// The loading bar's animation: the fill runs at the animator's "Barspeed"
-// (0.2 fills it in 25 seconds), in game time.
-class LoadingBarAnimation : public eng::Component {
- public:
-  eng::Ref<ui::Image> fill;
-  void Update() override {
-    auto* anim = GetComponent<eng::Animator>();
-    ui::Image* img = fill.get();
-    if (!anim || !img) return;
-    img->setFillAmount(std::min(1.f, img->fillAmount() + anim->GetFloat("Barspeed") * eng::Time::deltaTime() / 5.f));
-  }
-};
 
 GameObject* MakeGameId() {
   GameObject* go = GameObject::Create("GameId");
@@ -182,7 +170,7 @@ void BuildSplashScene() {
   w::AddImage(homeAd, pal::kPanel, false);
   w::AddLabel(homeAd, "MORE GAMES", 22, ui::TextAnchor::MiddleCenter, pal::kAccent, ui::FontStyle::Bold);
 
-  // Holders the ad components of later libraries fill in.
+  // Holders of the native-ad, GIF and popup components the ad manager brings.
   GameObject* nativePopup = w::Fill("NativePopup", canvas);
   GameObject* gifHandler = GameObject::Create("GifHandler");
   GameObject* nativeMedium = w::Element("FBNativeMedium", canvas, {0.5f, 0.5f}, {700, 360}, {0, 40});

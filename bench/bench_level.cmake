@@ -1,3 +1,1 @@
-if(TARGET app_scenes)
-  parkade_bench(bench_level SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_level.cpp LIBS app_scenes)
-endif()
+parkade_bench(bench_level SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_level.cpp LIBS app_scenes)

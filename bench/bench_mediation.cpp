@@ -34,8 +34,8 @@ void BM_InterstitialWalkNothingReady(benchmark::State& state) {
   eng::Application::setPersistentDataPath(dir);
   eng::PlayerPrefs::Open(dir + "/prefs.sqlite3");
   ads::Ledger::SetPath(dir + "/ads.jsonl");
-  QuorvaneAds::ResetToStartValues();
-  AdIDs::ResetToStartValues();
+  QuorvaneAds::ResetState();
+  AdIDs::ResetState();
 #define PARKADE_BENCH_ID(name) AdIDs::name = std::string(#name);
   PARKADE_ADIDS_TEXT_FIELDS(PARKADE_BENCH_ID)
 #undef PARKADE_BENCH_ID
@@ -44,7 +44,7 @@ void BM_InterstitialWalkNothingReady(benchmark::State& state) {
   ads::Simulation::ConfigureFromText(kNothingFills, 1, true);
   auto engine = std::make_unique<eng::Engine>();
   ads::Simulation::Install(*engine);
-  eng::SceneManager::ClearRegistry();
+  eng::SceneManager::ResetState();
   eng::SceneManager::Register(0, "Bench", [](eng::Scene&) { eng::GameObject::Create("BenchRoot"); });
   eng::SceneManager::LoadScene(0);
   engine->Step();
@@ -65,15 +65,15 @@ void BM_InterstitialWalkNothingReady(benchmark::State& state) {
       state.PauseTiming();
       engine->RunFrames(30);
       eng::Log::ClearCapture();
-      analytics::EventLog::ClearForTests();
-      ads::Ledger::Clear();
+      analytics::EventLog::ResetState();
+      ads::Ledger::ResetState();
       state.ResumeTiming();
     }
   }
   state.SetItemsProcessed(calls);
   engine.reset();
   eng::PlayerPrefs::Close();
-  eng::Resources::Clear();
+  eng::Resources::ResetState();
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_InterstitialWalkNothingReady)->Unit(benchmark::kMicrosecond);

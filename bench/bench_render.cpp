@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "app/front_end.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/gameobject.h"
@@ -52,7 +53,7 @@ struct Headless {
     eng::Log::SetEcho(false);
     ui::Screen::SetSize(1280, 720);
     engine = std::make_unique<eng::Engine>();
-    render::InstallHeadless(*engine);
+    app::InstallHeadless(*engine);
   }
   ~Headless() {
     engine->UnloadEverything();
@@ -142,10 +143,11 @@ void WindowFrames(benchmark::State& state, bool showcase) {
   eng::Log::SetEcho(false);
   eng::Application::setQualityLevel(int(state.range(0)));
   eng::Engine engine(eng::EngineOptions{false, 1.0 / 60.0, false});
-  render::WindowOptions o;
-  o.vsync = false;
-  o.audio = false;
-  render::Window* w = render::CreateWindowSystem(engine, o);
+  app::FrontEndOptions o;
+  o.kind = app::FrontEnd::Window;
+  o.window.vsync = false;
+  o.sound = false;
+  render::Window* w = app::InstallFrontEnd(engine, o);
   if (!w) {
     state.SkipWithError("no window");
     return;

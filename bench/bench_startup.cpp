@@ -33,9 +33,9 @@ struct Scratch : benchsupport::Scratch {
 
 void Fresh() {
   eng::Log::ClearCapture();
-  AdIDs::ResetToStartValues();
-  QuorvaneAds::ResetToStartValues();
-  Quorvanelocal::ResetStaticsToStartValues();
+  AdIDs::ResetState();
+  QuorvaneAds::ResetState();
+  Quorvanelocal::ResetState();
 }
 
 void BM_LocalDocumentDecryptAndParse(benchmark::State& state) {
@@ -56,7 +56,7 @@ void BM_EngineToFirstSplashFrame(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Fresh();
-    eng::SceneManager::ClearRegistry();
+    eng::SceneManager::ResetState();
     state.ResumeTiming();
     {
       eng::Engine engine;

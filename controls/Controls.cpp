@@ -1,9 +1,9 @@
 // Applying a control scheme: highlight, stored key, package setting.
 #include "controls/Controls.h"
 
-#include "game/GameKeys.h"
 #include "platform/carcontroller/settings.h"
 #include "platform/engine/engine.h"
+#include "shared/GameKeys.h"
 
 int Controls::MobileControllerFor(int index) {
   switch (index) {

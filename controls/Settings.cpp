@@ -2,11 +2,11 @@
 // preset, the sliders and the graphics buttons with their loading overlay.
 #include "controls/Settings.h"
 
+#include "controls/MenuPanels.h"
 #include "controls/SoundsManager.h"
-#include "game/GameKeys.h"
-#include "menu/MainMenuHandler.h"
 #include "platform/engine/application.h"
 #include "platform/engine/gameobject.h"
+#include "shared/GameKeys.h"
 
 using game::GameKeys;
 
@@ -66,14 +66,13 @@ void Settings::OnSteerSenstivtyValueChange(ui::Slider& slider) {
 void Settings::SetGraphics(int level) {
   eng::Application::setQualityLevel(level);
   if (!IsMainMenu) return;
-  MainMenuHandler* menu = MainMenuHandler::Instance();
-  if (!menu) return;
-  menu->EnableMenu(menu->loadingScreen1.get());
+  MenuPanels& menu = MenuPanels::Current();
+  if (!menu.ShowOverlay()) return;
   // The overlay hides this screen, and delayed calls of hidden objects wait
-  // until they are shown again; the handler's object stays active, so the
-  // one-second call is kept there.
+  // until they are shown again; the menu keeps the one-second call on an
+  // object that stays active.
   eng::Ref<Settings> self(this);
-  menu->Invoke("DisableLoading", 1.0f, [self] {
+  menu.After("DisableLoading", 1.0f, [self] {
     if (self) self->DisableLoading();
   });
 }
@@ -83,7 +82,5 @@ void Settings::GraphicsMedium() { SetGraphics(kMediumQuality); }
 void Settings::GraphicsHigh() { SetGraphics(kHighQuality); }
 
 void Settings::DisableLoading() {
-  MainMenuHandler* menu = MainMenuHandler::Instance();
-  eng::Transform* parent = transform()->parent();
-  if (menu && parent) menu->EnableMenu(parent->gameObject());
+  if (eng::Transform* parent = transform()->parent()) MenuPanels::Current().Open(parent->gameObject());
 }

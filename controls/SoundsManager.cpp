@@ -2,31 +2,17 @@
 #include "controls/SoundsManager.h"
 
 #include "controls/SoundBank.h"
-#include "game/GameKeys.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
-
-namespace {
-
-SoundsManager* FindInScenes() {
-  for (int i = 0; i < eng::SceneManager::sceneCount(); ++i) {
-    eng::Scene* s = eng::SceneManager::GetSceneAt(i);
-    if (!s) continue;
-    for (auto& go : s->allObjects())
-      if (!go->destroyPending())
-        if (auto* m = go->GetComponent<SoundsManager>(); m && !m->destroyPending()) return m;
-  }
-  return nullptr;
-}
-
-}  // namespace
+#include "platform/engine/scene_search.h"
+#include "shared/GameKeys.h"
 
 SoundsManager* SoundsManager::Instance() {
   if (SoundsManager* m = instance_.get(); m && !m->destroyPending()) return m;
-  if (SoundsManager* m = FindInScenes()) {
+  if (SoundsManager* m = eng::FindInScenes<SoundsManager>()) {
     instance_.reset(m);
     return m;
   }

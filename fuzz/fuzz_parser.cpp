@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const uint8_t mode = data[0];
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-  AdIDs::ResetToStartValues();
-  QuorvaneAds::ResetToStartValues();
+  AdIDs::ResetState();
+  QuorvaneAds::ResetState();
   Quorvanelocal::xmltype = static_cast<XML>(mode % 3);
   QuorvaneAds::isadIDS_loadcounter = (mode & 4) ? 2 : 0;
   eng::Application::setPlatform((mode & 8) ? eng::RuntimePlatform::Desktop : eng::RuntimePlatform::Android);

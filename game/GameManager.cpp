@@ -3,15 +3,15 @@
 
 #include <string>
 
-#include "game/AdCalls.h"
-#include "game/GameKeys.h"
 #include "game/ObjectivesHandler.h"
-#include "game/SceneLookup.h"
-#include "menu/CustomAnalytics.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/report.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/scene_search.h"
 #include "platform/engine/time.h"
+#include "shared/AdCalls.h"
+#include "shared/CustomAnalytics.h"
+#include "shared/GameKeys.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ void Show(eng::GameObject* go, bool on) {
 
 }  // namespace
 
-GameManager* GameManager::Instance() { return game::KeepOrFind(instance_); }
+GameManager* GameManager::Instance() { return eng::KeepOrFind(instance_); }
 
 void GameManager::Awake() { instance_.reset(this); }
 
@@ -37,6 +37,7 @@ void GameManager::Start() {
   levelStarted_ = true;
   isGameStart = false;
   Over = false;
+  result_ = LevelResult::None;
   EnableMenu(MissionPanel.get());
   AudioSetting();
 }
@@ -87,6 +88,7 @@ void GameManager::ReportRun(const char* result) {
 void GameManager::Success() {
   if (Over) return;
   Over = true;
+  result_ = LevelResult::Won;
   eng::Time::setTimeScale(0);
   game::GameKeys::ApplyUnlockOnSuccess();
   DisableControls();
@@ -99,6 +101,7 @@ void GameManager::Success() {
 void GameManager::Fail() {
   if (Over) return;
   Over = true;
+  result_ = LevelResult::Lost;
   eng::Time::setTimeScale(0);
   DisableControls();
   EnableMenu(FailPanel.get());

@@ -11,6 +11,9 @@
 #include "platform/engine/object.h"
 #include "platform/ui/canvas.h"
 
+// How the running level ended.
+enum class LevelResult { None, Won, Lost };
+
 class GameManager : public eng::Component {
  public:
   // Panels that every panel switch hides.
@@ -40,6 +43,9 @@ class GameManager : public eng::Component {
   void Restart();
   void Next();
 
+  // How the level ended; None while it runs.
+  LevelResult result() const { return result_; }
+
   // Game time at which the player started driving (for the session report).
   double startedAt() const { return startedAt_; }
 
@@ -50,5 +56,6 @@ class GameManager : public eng::Component {
   void ReportRun(const char* result);
   static inline eng::Ref<GameManager> instance_;
   bool levelStarted_ = false;
+  LevelResult result_ = LevelResult::None;
   double startedAt_ = 0;
 };

@@ -1,8 +1,8 @@
 #include "game/MissionStatment.h"
 
-#include "game/GameKeys.h"
 #include "game/ObjectivesHandler.h"
 #include "platform/ui/graphic.h"
+#include "shared/GameKeys.h"
 
 void MissionStatment::Start() {
   auto* text = GetComponent<ui::Text>();

@@ -2,12 +2,12 @@
 #include "game/ObjectivesHandler.h"
 
 #include "game/CarParkingItem.h"
-#include "game/GameKeys.h"
 #include "game/GameManager.h"
-#include "game/SceneLookup.h"
 #include "game/Timer.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/scene_search.h"
+#include "shared/GameKeys.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ void PlaceAndShow(eng::GameObject* truck, eng::GameObject* placement) {
 
 }  // namespace
 
-ObjectivesHandler* ObjectivesHandler::Instance() { return game::KeepOrFind(instance_); }
+ObjectivesHandler* ObjectivesHandler::Instance() { return eng::KeepOrFind(instance_); }
 
 void ObjectivesHandler::Awake() {
   instance_.reset(this);

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "game/GameManager.h"
-#include "game/SceneLookup.h"
+#include "platform/engine/scene_search.h"
 #include "platform/engine/time.h"
 
-Timer* Timer::Instance() { return game::KeepOrFind(instance_); }
+Timer* Timer::Instance() { return eng::KeepOrFind(instance_); }
 
 void Timer::Awake() { instance_.reset(this); }
 

@@ -2,7 +2,7 @@
 // the splash scene when consent was given before.
 #include "houseads/AdsConsentFirstController.h"
 
-#include "adsdk/Quorvanelocal.h"
+#include "adsdk/StartupAssets.h"
 #include "platform/analytics/paired_event.h"
 #include "platform/engine/scene.h"
 #include "platform/prefs/prefs.h"

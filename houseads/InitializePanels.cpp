@@ -2,7 +2,7 @@
 // "WithDrawpanel.jpg" into the withdraw panel (left hidden).
 #include "houseads/InitializePanels.h"
 
-#include "adsdk/Quorvanelocal.h"
+#include "adsdk/StartupAssets.h"
 #include "platform/engine/log.h"
 
 void InitializePanels::Awake() {

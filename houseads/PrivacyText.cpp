@@ -6,7 +6,7 @@
 
 #include "adsdk/AGameUtils.h"
 #include "adsdk/AdsGuard.h"
-#include "adsdk/Quorvanelocal.h"
+#include "adsdk/StartupAssets.h"
 #include "adsdk/StringCipher.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"

@@ -1,6 +1,7 @@
 // The startup copy of the privacy text, and the startup picture off the phone.
 #include "houseads/PrivacyTextGetter.h"
 
+#include "adsdk/StartupAssets.h"
 #include "houseads/PrivacyText.h"
 #include "platform/engine/application.h"
 

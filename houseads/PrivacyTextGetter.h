@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "adsdk/Quorvanelocal.h"
+#include "adsdk/PrivacyContentLoader.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/object.h"
 #include "platform/media/texture.h"

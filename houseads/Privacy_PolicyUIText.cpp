@@ -1,8 +1,8 @@
 // The privacy text on labels: read once per run, then taken from `result`.
 #include "houseads/Privacy_PolicyUIText.h"
 
+#include "adsdk/AdComponentLinks.h"
 #include "adsdk/AdsGuard.h"
-#include "adsdk/Quorvanelocal.h"
 #include "houseads/PrivacyText.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"

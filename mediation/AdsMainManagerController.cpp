@@ -2,9 +2,9 @@
 #include "mediation/AdsMainManagerController.h"
 
 #include "adsdk/QuorvaneAds.h"
+#include "mediation/AdsFBInterstitialController.h"
 #include "mediation/AdsFB_BannerController.h"
 #include "mediation/AdsFB_RewardVideoController.h"
-#include "mediation/AdsFBInterstitialController.h"
 #include "mediation/AdsManagerMainMenu.h"
 #include "mediation/AdsSafe.h"
 #include "mediation/AdsUnityAdsController.h"
@@ -79,7 +79,7 @@ void AdsMainManagerController::OnDestroy() {
   }
 }
 
-void AdsMainManagerController::ResetStatics() {
+void AdsMainManagerController::ResetState() {
   crossbtn.Clear();
   videocomplete.Clear();
 }

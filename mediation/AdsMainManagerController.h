@@ -87,7 +87,7 @@ class AdsMainManagerController : public eng::Component {
   void Load_BuiltinVideo();
 
   // Clears the static events (a new run in the same process: tests).
-  static void ResetStatics();
+  static void ResetState();
 
  private:
   // The list walk of an interstitial placement; true when a network showed an ad.

@@ -49,12 +49,12 @@ void HookRunEnd() {
   static bool hooked = false;
   if (hooked) return;
   hooked = true;
-  ads::Simulation::OnReset([] { AdsManagerMainMenu::ResetStatics(); });
+  ads::Simulation::OnReset([] { AdsManagerMainMenu::ResetState(); });
 }
 
 }  // namespace
 
-void AdsManagerMainMenu::ResetStatics() {
+void AdsManagerMainMenu::ResetState() {
   nml_bannerView.reset();
   bannerView.reset();
   big_bannerView.reset();

@@ -47,7 +47,7 @@ class AdsManagerMainMenu : public eng::Component {
 
   // Drops the static views and the handlers' attachment record (a new run
   // in the same process: tests).
-  static void ResetStatics();
+  static void ResetState();
 
  private:
   void RequestInterstitialWithFallback();

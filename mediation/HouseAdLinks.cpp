@@ -2,7 +2,7 @@
 // link the house-ad library has filled.
 #include "mediation/HouseAdLinks.h"
 
-#include "adsdk/Quorvanelocal.h"
+#include "adsdk/AdComponentLinks.h"
 
 namespace mediation {
 

@@ -1,8 +1,7 @@
 // What the mediation layer needs to know of the house-ad and native-ad
-// components, which live in a library built on top of this one. That library
-// fills these entries when its components come up. Until it does, the
-// rotation sees no decoded GIFs and no house picture, the static flags are
-// kept here, and the native-ad presenter reads as absent.
+// components, which fill these entries when they come up. While nobody has,
+// the rotation sees no decoded GIFs and no house picture, the static flags
+// are kept here, and the native-ad presenter reads as absent.
 #pragma once
 #include <functional>
 
@@ -11,15 +10,15 @@
 namespace mediation {
 
 struct HouseAdLinks {
-  // MyGifHandler.instance holds at least one decoded GIF (Gifs.allGifs not empty).
+  // At least one GIF house ad is decoded.
   static inline std::function<bool()> gifsAvailable;
-  // FuLLInster_ImageSaver.instance.is_firstAvailable.
+  // The house full-screen picture is saved and ready to show.
   static inline std::function<bool()> fullScreenFirstAvailable;
-  // Static fields NativeAdTest.native_Start and FullInster_ImageController.isLoadingScene.
+  // Whether native ads have been started; whether the house picture is shown over a scene load.
   static inline std::function<void(bool)> set_native_Start;
   static inline std::function<void(bool)> set_isLoadingScene;
 
-  // NativeAdTest.native_ins, the native-ad presenter of the current screen.
+  // The native-ad presenter of the current screen.
   struct NativePresenter {
     std::function<void(bool)> set_admobFail;
     std::function<bool()> fbFail;
@@ -39,7 +38,7 @@ struct HouseAdLinks {
   static bool FullScreenFirstAvailable();
   static void SetNativeStart(bool v);
   static void SetIsLoadingScene(bool v);
-  static void Reset() {
+  static void ResetState() {
     gifsAvailable = nullptr;
     fullScreenFirstAvailable = nullptr;
     set_native_Start = nullptr;

@@ -1,5 +1,6 @@
-// The ad component of the level's end screens: asks for a GP interstitial
-// when the screen first shows, and reloads the banner after a house ad.
+// The ad component of a level screen: asks for a GP interstitial when the
+// screen first shows, and reloads the banner after a house ad. The game puts
+// it on the main menu's level loading screen (see mediation::AttachMenuCallPoints).
 #pragma once
 #include "mediation/ScreenAds.h"
 #include "platform/engine/component.h"

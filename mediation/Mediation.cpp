@@ -7,9 +7,9 @@
 
 #include "mediation/AdCallingHelper.h"
 #include "mediation/AdLoadWarning.h"
+#include "mediation/AdsFBInterstitialController.h"
 #include "mediation/AdsFB_BannerController.h"
 #include "mediation/AdsFB_RewardVideoController.h"
-#include "mediation/AdsFBInterstitialController.h"
 #include "mediation/AdsMainManagerController.h"
 #include "mediation/AdsManagerMainMenu.h"
 #include "mediation/AdsUnityAdsController.h"
@@ -71,13 +71,14 @@ void RegisterTemplates() {
   eng::Resources::Register(AdLoadWarning::kTemplate, AdLoadWarning::BuildTemplate);
 }
 
-eng::GameObject* AttachMenuCallPoints(eng::GameObject* buttonParent) {
+eng::GameObject* AttachMenuCallPoints(eng::GameObject* buttonParent, eng::GameObject* levelLoadingScreen) {
   RegisterTemplates();
   eng::GameObject* ads = eng::GameObject::Create("MenuAds");
   ads->AddComponent<AdCallingHelper>();
   ads->AddComponent<AdsUtils>();
   ads->AddComponent<UnityBanner>();
   ads->AddComponent<MainMenuPrefab>();
+  if (levelLoadingScreen) levelLoadingScreen->AddComponent<LevelPlayerPrefab>();
   if (!buttonParent) return nullptr;
   ui::Button* button = VideoButton(buttonParent);
   auto* caller = button->gameObject()->AddComponent<WatchVideoCaller>();
@@ -88,14 +89,11 @@ eng::GameObject* AttachMenuCallPoints(eng::GameObject* buttonParent) {
   return button->gameObject();
 }
 
-void AttachLevelCallPoints(eng::GameObject* successPanel, eng::GameObject* failPanel,
-                           eng::GameObject* gameplayPanel) {
+void AttachLevelCallPoints(eng::GameObject* gameplayPanel) {
   RegisterTemplates();
   eng::GameObject* ads = eng::GameObject::Create("LevelAds");
   ads->AddComponent<AdCallingHelper>();
   ads->AddComponent<AdsUtils>();
-  if (successPanel) successPanel->AddComponent<LevelPlayerPrefab>();
-  if (failPanel) failPanel->AddComponent<LevelPlayerPrefab>();
   if (gameplayPanel) gameplayPanel->AddComponent<GameplayPrefab>();
 }
 
@@ -104,12 +102,12 @@ float AdRequestSeconds() {
   return std::max(0.f, delay.value_or(1.f)) + 0.5f;
 }
 
-void ResetStaticsForTests() {
-  AdsMainManagerController::ResetStatics();
-  AdsManagerMainMenu::ResetStatics();
+void ResetState() {
+  AdsMainManagerController::ResetState();
+  AdsManagerMainMenu::ResetState();
   MainMenuPrefab::mainmenufirst = true;
   AdCallingHelper::PanelActivate = false;
-  HouseAdLinks::Reset();
+  HouseAdLinks::ResetState();
 }
 
 }  // namespace mediation

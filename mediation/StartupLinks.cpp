@@ -3,7 +3,7 @@
 // component is gone.
 #include "mediation/StartupLinks.h"
 
-#include "adsdk/Quorvanelocal.h"
+#include "adsdk/AdComponentLinks.h"
 #include "mediation/AdsFBInterstitialController.h"
 #include "mediation/AdsMainManagerController.h"
 #include "mediation/AdsManagerMainMenu.h"

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/GameKeys.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/time.h"
 #include "platform/ui/graphic.h"
+#include "shared/GameKeys.h"
 
 void LevelSelectCarousel::Awake() {
   RefreshLocks();

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/GameKeys.h"
 #include "menu/MainMenuHandler.h"
 #include "menu/PlayerCars.h"
 #include "platform/engine/time.h"
+#include "shared/GameKeys.h"
 
 namespace {
 const char* kTips[] = {

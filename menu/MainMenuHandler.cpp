@@ -3,9 +3,6 @@
 
 #include "adsdk/AGameUtils.h"
 #include "controls/SoundsManager.h"
-#include "game/AdCalls.h"
-#include "game/GameKeys.h"
-#include "menu/CustomAnalytics.h"
 #include "menu/PlayerCars.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
@@ -13,32 +10,20 @@
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/scene_search.h"
 #include "platform/engine/time.h"
 #include "platform/prefs/prefs.h"
+#include "shared/AdCalls.h"
+#include "shared/CustomAnalytics.h"
+#include "shared/GameKeys.h"
 
 using game::GameKeys;
 
 namespace {
 constexpr int kExitAdType = 2;  // AdType EXIT
-
-MainMenuHandler* FindInScenes() {
-  for (int i = 0; i < eng::SceneManager::sceneCount(); ++i) {
-    eng::Scene* s = eng::SceneManager::GetSceneAt(i);
-    if (!s || s->unloading()) continue;
-    for (auto& go : s->allObjects())
-      if (!go->destroyPending())
-        if (auto* h = go->GetComponent<MainMenuHandler>(); h && !h->destroyPending()) return h;
-  }
-  return nullptr;
-}
 }  // namespace
 
-MainMenuHandler* MainMenuHandler::Instance() {
-  if (MainMenuHandler* h = instance_.get(); h && !h->destroyPending()) return h;
-  MainMenuHandler* h = FindInScenes();
-  instance_.reset(h);
-  return h;
-}
+MainMenuHandler* MainMenuHandler::Instance() { return eng::KeepOrFind(instance_); }
 
 void MainMenuHandler::Awake() {
   instance_.reset(this);

@@ -28,4 +28,4 @@ PlayerCars* PlayerCars::Instance() {
   return instance_.get();
 }
 
-void PlayerCars::ResetForTests() { instance_.reset(); }
+void PlayerCars::ResetState() { instance_.reset(); }

@@ -31,7 +31,7 @@ class PlayerCars {
   // templates are named after the entries).
   static std::unique_ptr<PlayerCars> FromEntries(const std::vector<menu::VehicleEntry>& entries);
   // Forgets the kept catalogue (tests; the next Instance() reads it again).
-  static void ResetForTests();
+  static void ResetState();
 
  private:
   static inline std::unique_ptr<PlayerCars> instance_;

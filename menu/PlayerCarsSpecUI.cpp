@@ -1,8 +1,8 @@
 // Paging the stats panels.
 #include "menu/PlayerCarsSpecUI.h"
 
-#include "game/GameKeys.h"
 #include "platform/engine/gameobject.h"
+#include "shared/GameKeys.h"
 
 void PlayerCarsSpecUI::Show(int index, bool on) {
   if (index < 0 || index >= int(List.size()) || !List[size_t(index)]) return;

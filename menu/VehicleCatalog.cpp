@@ -8,13 +8,13 @@
 #include <optional>
 #include <sstream>
 
-#include "game/GameKeys.h"
 #include "platform/engine/application.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/log.h"
 #include "platform/render/components.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "shared/GameKeys.h"
 
 namespace menu {
 namespace {
@@ -203,7 +203,7 @@ const VehicleEntry& VehicleCatalog::Selected() { return All()[size_t(SelectedInd
 
 void VehicleCatalog::Set(std::vector<VehicleEntry> entries) { Kept() = std::move(entries); }
 
-void VehicleCatalog::Reset() { Kept().reset(); }
+void VehicleCatalog::ResetState() { Kept().reset(); }
 
 // ---- display model ----
 

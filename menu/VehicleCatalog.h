@@ -74,7 +74,7 @@ class VehicleCatalog {
   static bool Parse(const std::string& jsonText, std::vector<VehicleEntry>& out, std::string* error = nullptr);
   // Replaces the kept catalogue (tests) or forgets it (reread on next use).
   static void Set(std::vector<VehicleEntry> entries);
-  static void Reset();
+  static void ResetState();
   // The catalogue used when the file is unusable.
   static std::vector<VehicleEntry> BuiltIn();
 

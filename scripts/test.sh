@@ -7,6 +7,9 @@ JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 WERROR=OFF
 [ "${PARKADE_WERROR:-0}" = "1" ] && WERROR=ON
 
+# Includes follow the library graph (the table lives in the script).
+python3 scripts/check_layers.py
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARKADE_WERROR=$WERROR >/dev/null
 cmake --build build -j"$JOBS"
 

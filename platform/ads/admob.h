@@ -155,7 +155,7 @@ class Interstitial : public std::enable_shared_from_this<Interstitial> {
 };
 
 // The one rewarded-video object of the plugin. Its handlers stay attached
-// for the run (until ads::Simulation::Reset()).
+// for the run (until ads::Simulation::ResetState()).
 class RewardedVideo {
  public:
   static RewardedVideo& Shared();

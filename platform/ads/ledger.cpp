@@ -103,7 +103,7 @@ void Ledger::Flush() {
   s.unwritten.clear();
 }
 
-void Ledger::Clear() {
+void Ledger::ResetState() {
   S().entries.clear();
 }
 

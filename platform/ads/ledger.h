@@ -55,7 +55,7 @@ class Ledger {
   static std::string Path();
   static void SetPath(const std::string& path);  // empty: back to the default
   // Forgets the in-memory copy (the file keeps its lines).
-  static void Clear();
+  static void ResetState();
 };
 
 }  // namespace ads

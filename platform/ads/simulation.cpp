@@ -228,7 +228,7 @@ SimulationSystem::~SimulationSystem() {
   if (s.system == this) {
     s.system = nullptr;
     s.engine = nullptr;
-    Simulation::Reset();
+    Simulation::ResetState();
   }
 }
 
@@ -312,7 +312,7 @@ void Simulation::Attach() { EnsureInstalled(); }
 
 bool Simulation::installed() { return S().system != nullptr && S().engine == eng::Engine::current(); }
 
-void Simulation::Reset() {
+void Simulation::ResetState() {
   auto& s = S();
   if (s.resetting) return;
   s.resetting = true;
@@ -331,7 +331,7 @@ void Simulation::Reset() {
   sessions.clear();
   clicks.clear();
   s.items.clear();
-  Ledger::Clear();
+  Ledger::ResetState();
   s.Reseed();
   s.resetting = false;
 }

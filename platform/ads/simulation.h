@@ -128,7 +128,7 @@ class Simulation {
   static void Attach();
   // Forgets every pending callback, every shown ad and the shared objects'
   // state and handlers (the end of a run). The policy and seed stay.
-  static void Reset();
+  static void ResetState();
   // Subscribes to Reset (plugins with process-wide objects clear them).
   static void OnReset(std::function<void()> fn);
 

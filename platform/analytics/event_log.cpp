@@ -70,7 +70,7 @@ std::vector<std::string> EventLog::Names(const std::string& service) {
   return out;
 }
 
-void EventLog::ClearForTests() {
+void EventLog::ResetState() {
   std::lock_guard<std::mutex> lk(St().mu);
   St().events.clear();
 }

@@ -28,7 +28,7 @@ class EventLog {
   // analytics.jsonl in eng::Application::persistentDataPath().
   static std::string filePath();
   // Forgets the in-memory events (the file is left alone).
-  static void ClearForTests();
+  static void ResetState();
 };
 
 }  // namespace analytics

@@ -64,6 +64,6 @@ void FacebookSdk::LogAppEvent(const std::string& name, std::optional<float> valu
   EventLog::Record("facebook", name, valueToSum ? std::optional<double>(*valueToSum) : std::nullopt);
 }
 
-void FacebookSdk::ResetForTests() { St() = FbState{}; }
+void FacebookSdk::ResetState() { St() = FbState{}; }
 
 }  // namespace analytics

@@ -26,7 +26,7 @@ class FacebookSdk {
   static void LogAppEvent(const std::string& name, std::optional<float> valueToSum = std::nullopt,
                           const std::map<std::string, std::string>& parameters = {});
 
-  static void ResetForTests();
+  static void ResetState();
 };
 
 }  // namespace analytics

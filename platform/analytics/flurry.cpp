@@ -64,7 +64,7 @@ FlurryEventStatus Flurry::LogEvent(const std::string& name) {
   return FlurryEventStatus::kFlurryEventRecorded;
 }
 
-void Flurry::ResetForTests() {
+void Flurry::ResetState() {
   Flurry& f = Instance();
   f.initialized_ = false;
   f.sessionStarted_ = false;

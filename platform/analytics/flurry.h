@@ -26,7 +26,7 @@ class Flurry {
   bool sessionStarted() const { return sessionStarted_; }
   const std::string& apiKey() const { return apiKey_; }
 
-  static void ResetForTests();
+  static void ResetState();
 
  private:
   Flurry() = default;

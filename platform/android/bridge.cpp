@@ -123,7 +123,7 @@ void JavaVM::SetField(const JavaObject& obj, const std::string& field, JavaValue
 
 const std::vector<JavaVM::CallRecord>& JavaVM::calls() { return St().calls; }
 
-void JavaVM::ResetForTests() {
+void JavaVM::ResetState() {
   detail::ForgetBoot();
   St().classes.clear();
   St().calls.clear();

@@ -125,7 +125,7 @@ class JavaVM {
   // defined on their first lookup.
   static ClassDef* FindClass(const std::string& name);
   // A class shipped inside the app package: `define` runs on the class's
-  // first lookup after every reset, so the package survives ResetForTests.
+  // first lookup after every reset, so the package survives ResetState.
   static void RegisterPackagedClass(const std::string& name, std::function<void(ClassDef&)> define);
 
   static JavaObject NewObject(const std::string& className);
@@ -146,7 +146,7 @@ class JavaVM {
   static const std::vector<CallRecord>& calls();
 
   // Forgets every defined class and recorded call (packaged classes return on lookup).
-  static void ResetForTests();
+  static void ResetState();
 };
 
 // A Java class seen from the game: static fields and methods. Throws

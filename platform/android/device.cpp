@@ -111,9 +111,9 @@ JavaObject Device::currentActivity() {
   return St().activity;
 }
 
-void Device::ResetForTests() {
-  JavaVM::ResetForTests();
-  EmailComposer::ResetForTests();
+void Device::ResetState() {
+  JavaVM::ResetState();
+  EmailComposer::ResetState();
   St().installed.clear();
 }
 

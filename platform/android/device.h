@@ -39,7 +39,7 @@ class Device {
 
   // Restores the device to a fresh boot with no installed packages and
   // clears the bridge (tests).
-  static void ResetForTests();
+  static void ResetState();
 };
 
 }  // namespace android

@@ -35,6 +35,6 @@ void EmailComposer::Define() {
 }
 
 const std::vector<EmailRequest>& EmailComposer::requests() { return Requests(); }
-void EmailComposer::ResetForTests() { Requests().clear(); }
+void EmailComposer::ResetState() { Requests().clear(); }
 
 }  // namespace android

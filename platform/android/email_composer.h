@@ -20,7 +20,7 @@ class EmailComposer {
   // Defines the plugin class on the bridge (part of Device::Boot).
   static void Define();
   static const std::vector<EmailRequest>& requests();
-  static void ResetForTests();
+  static void ResetState();
 };
 
 }  // namespace android

@@ -57,7 +57,7 @@ std::shared_ptr<AudioMixer> AudioMixer::Find(const std::string& name) {
   return it == Mixers().end() ? nullptr : it->second;
 }
 
-void AudioMixer::ClearRegistry() { Mixers().clear(); }
+void AudioMixer::ResetState() { Mixers().clear(); }
 
 std::shared_ptr<AudioMixerGroup> AudioMixer::AddGroup(const std::string& name, const std::string& param,
                                                       AudioMixerGroup* parent) {
@@ -205,11 +205,26 @@ void AudioListener::setPause(bool p) { g_listenerPause = p; }
 const std::vector<AudioSource*>& ActiveSources() { return Sources(); }
 std::vector<std::string> PlayedClips() { return Played(); }
 
-void ResetForTests() {
+void ResetState() {
   Played().clear();
   g_listenerVolume = 1.f;
   g_listenerPause = false;
-  AudioMixer::ClearRegistry();
+  AudioMixer::ResetState();
+}
+
+// ---- the frame ----
+
+void AudioSystem::PostFrame() {
+  float dt = eng::Time::unscaledDeltaTime();
+  BeginFrame(AudioListener::pause());
+  for (AudioSource* s : ActiveSources()) {
+    Sync(*s);
+    s->Advance(dt);
+    Finishing(*s);
+    std::erase_if(s->oneShots(),
+                  [](const AudioSource::OneShot& o) { return o.time >= (o.clip ? o.clip->length() : 0.f); });
+    Finished(*s);
+  }
 }
 
 }  // namespace audio

@@ -77,7 +77,7 @@ class AudioMixer {
   // Named mixers are shared process-wide ("Music", "SFX").
   static std::shared_ptr<AudioMixer> GetOrCreate(const std::string& name);
   static std::shared_ptr<AudioMixer> Find(const std::string& name);
-  static void ClearRegistry();
+  static void ResetState();
   explicit AudioMixer(std::string name);
 
   const std::string& name() const { return name_; }
@@ -171,21 +171,28 @@ class AudioListener : public eng::Component {
 const std::vector<AudioSource*>& ActiveSources();
 // The name of every clip heard this run, in order (tests).
 std::vector<std::string> PlayedClips();
-void ResetForTests();
+// Played clips, the listener and the mixer registry back at their start.
+void ResetState();
 
-// The backend as a frame-loop system. `real` opens SDL2_mixer; when that fails
-// (no device) it falls back to the null backend with a log line.
+// The backend as a frame-loop system: after every frame each enabled source
+// advances its play state; the backend mirrors that state on its device.
+// SdlAudio (sdl_audio.h) plays through SDL2_mixer, NullAudio (null_audio.h)
+// keeps only the state.
 class AudioSystem : public eng::System {
  public:
-  explicit AudioSystem(bool real);
-  ~AudioSystem() override;
-  void PostFrame() override;
-  bool realBackend() const { return real_; }
+  AudioSystem() { order = 50; }
+  void PostFrame() final;
+  virtual bool realBackend() const = 0;
 
- private:
-  bool real_ = false;
+ protected:
+  // Once per frame before the sources advance, with the listener's pause.
+  virtual void BeginFrame(bool paused) {}
+  // Before a source advances: bring the device in line with its state.
+  virtual void Sync(AudioSource& source) {}
+  // After it advanced: its finished one-shots are about to be dropped.
+  virtual void Finishing(AudioSource& source) {}
+  // After the finished one-shots were dropped from its list.
+  virtual void Finished(AudioSource& source) {}
 };
-
-AudioSystem* Install(eng::Engine& engine, bool real);
 
 }  // namespace audio

@@ -7,32 +7,15 @@
 #include "platform/carcontroller/vehicle.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/scene_search.h"
 
 namespace car {
 
 namespace {
 eng::Ref<VehicleSceneManager> g_instance;
-
-VehicleSceneManager* FindInScenes() {
-  for (int i = 0; i < eng::SceneManager::sceneCount(); ++i) {
-    eng::Scene* s = eng::SceneManager::GetSceneAt(i);
-    if (!s) continue;
-    for (eng::GameObject* root : s->GetRootGameObjects())
-      for (auto* m : root->GetComponentsInChildren<VehicleSceneManager>(true))
-        if (!m->destroyPending()) return m;
-  }
-  return nullptr;
-}
 }  // namespace
 
-VehicleSceneManager* VehicleSceneManager::Instance() {
-  VehicleSceneManager* m = g_instance.get();
-  if (!m || m->destroyPending()) {
-    m = FindInScenes();
-    g_instance.reset(m);
-  }
-  return m;
-}
+VehicleSceneManager* VehicleSceneManager::Instance() { return eng::KeepOrFind(g_instance); }
 
 void VehicleSceneManager::Awake() {
   if (!g_instance || g_instance->destroyPending()) g_instance.reset(this);

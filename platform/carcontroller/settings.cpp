@@ -46,7 +46,7 @@ void Settings::setShowOnScreenControls(bool s) {
 }
 bool Settings::useKeyboard() { return S().keyboard; }
 void Settings::setUseKeyboard(bool k) { S().keyboard = k; }
-void Settings::Reset() {
+void Settings::ResetState() {
   unsigned r = S().revision;
   S() = State{};
   S().revision = r + 1;

@@ -27,7 +27,7 @@ class Settings {
   static void setUseKeyboard(bool k);
 
   // Back to the defaults: steering wheel, sensitivity 2.5, controls shown, keyboard on.
-  static void Reset();
+  static void ResetState();
   // Bumped on every change so the on-screen controls can follow.
   static unsigned revision();
 };

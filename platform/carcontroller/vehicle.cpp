@@ -126,6 +126,7 @@ void Vehicle::DropVehicle() {
   action_.reset();
   raycaster_.reset();
   chassis_ = nullptr;
+  wheelsPlacedAt_ = 0;
 }
 
 bool Vehicle::EnsureVehicle() {
@@ -339,6 +340,8 @@ void Vehicle::Step(float dt) {
 
 void Vehicle::PlaceWheelVisuals() {
   if (!rv_ || !chassis_) return;
+  // Asleep and not moved since the wheels were last placed: they still are.
+  if (!static_cast<btRigidBody*>(chassis_)->isActive() && wheelsPlacedAt_ == transform()->version()) return;
   // Wheels sit on the body as it is shown (which may trail the simulation
   // by part of a step), not on the simulated chassis.
   const btTransform chassisInv = static_cast<btRigidBody*>(chassis_)->getWorldTransform().inverse();
@@ -356,6 +359,7 @@ void Vehicle::PlaceWheelVisuals() {
     g->transform()->setPosition(bt::V(t.getOrigin()));
     g->transform()->setRotation(bt::Q(t.getRotation()));
   }
+  wheelsPlacedAt_ = transform()->version();
 }
 
 void Vehicle::LateUpdate() {

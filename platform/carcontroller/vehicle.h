@@ -100,6 +100,7 @@ class Vehicle : public eng::Component {
   float steerDeg_ = 0;
   float lastEngineForce_ = 0;
   bool holding_ = false;
+  uint64_t wheelsPlacedAt_ = 0;  // transform version when the wheels were last placed
 };
 
 }  // namespace car

@@ -84,7 +84,7 @@ void Application::setSleepTimeout(int s) { A().sleepTimeout = s; }
 
 std::string Application::version() { return "1.0"; }
 
-void Application::ResetForTests() {
+void Application::ResetState() {
   std::string data = A().dataPath;
   A() = AppState{};
   A().dataPath = data;

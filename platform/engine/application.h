@@ -49,7 +49,7 @@ class Application {
 
   static std::string version();
   // Restores every setting to its start value (tests).
-  static void ResetForTests();
+  static void ResetState();
 };
 
 }  // namespace eng

@@ -88,6 +88,7 @@ void Transform::SetParent(Transform* np, bool worldPositionStays) {
   }
   parent_ = np;
   if (np) np->children_.push_back(this);
+  ForgetWorldMatrices();
   // Objects follow their new parent's scene.
   if (np && np->owner_->scene_ != owner_->scene_) GameObject::MoveToScene(owner_, np->owner_->scene_);
   if (worldPositionStays) {
@@ -119,10 +120,29 @@ void Transform::setLocalScale(const Vec3& s) {
   Touch();
 }
 
-Mat4 Transform::localToWorldMatrix() const {
-  Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-           glm::scale(Mat4(1), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * m : m;
+const Mat4& Transform::localToWorldMatrix() const {
+  uint64_t v;
+  return localToWorldMatrix(v);
+}
+
+const Mat4& Transform::localToWorldMatrix(uint64_t& v) const {
+  v = version();
+  if (v == worldVersion_) return world_;
+  // Translation * rotation * scale, written out: the same values as the
+  // three matrices multiplied.
+  Mat4 m = glm::mat4_cast(localRotation_);
+  m[0] *= localScale_.x;
+  m[1] *= localScale_.y;
+  m[2] *= localScale_.z;
+  m[3] = Vec4(localPosition_, 1);
+  world_ = parent_ ? parent_->localToWorldMatrix() * m : m;
+  worldVersion_ = v;
+  return world_;
+}
+
+void Transform::ForgetWorldMatrices() {
+  worldVersion_ = 0;
+  for (Transform* c : children_) c->ForgetWorldMatrices();
 }
 
 Vec3 Transform::position() const {

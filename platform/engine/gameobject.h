@@ -58,7 +58,11 @@ class Transform {
   Vec3 right() const { return rotation() * math::Right(); }
   Vec3 up() const { return rotation() * math::Up(); }
 
-  Mat4 localToWorldMatrix() const;
+  // Kept from call to call and made again only once this transform or one
+  // above it has moved (see version()).
+  const Mat4& localToWorldMatrix() const;
+  // The same, with the version() it belongs to (one walk up for both).
+  const Mat4& localToWorldMatrix(uint64_t& version) const;
   Vec3 TransformPoint(const Vec3& p) const;
   Vec3 InverseTransformPoint(const Vec3& p) const;
   Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
@@ -75,6 +79,8 @@ class Transform {
   friend class GameObject;
   friend class Engine;
   void Touch();
+  // Forgets the kept world matrices here and below (the chain above changed).
+  void ForgetWorldMatrices();
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
@@ -82,6 +88,11 @@ class Transform {
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
   uint64_t version_ = 1;
+  // The world matrix and the version() it was made at; 0 = none kept. Within
+  // one parent chain version() only grows, so an equal value means nothing
+  // above or here has moved; a new parent chain forgets the kept matrix.
+  mutable Mat4 world_{1};
+  mutable uint64_t worldVersion_ = 0;
 };
 
 class GameObject : public Object {

@@ -101,7 +101,7 @@ void Input::MoveMouse(Vec2 pos) { I().mouse = pos; }
 void Input::SetTouches(std::vector<Touch> t) { I().touches = std::move(t); }
 void Input::SetControllerAxis(const std::string& name, float v) { I().axes[name] = v; }
 void Input::SetAcceleration(Vec3 a) { I().accel = a; }
-void Input::Reset() { I() = InputState{}; }
+void Input::ResetState() { I() = InputState{}; }
 
 // ---- scripted ----
 
@@ -160,6 +160,6 @@ void ScriptedInput::RunDue(uint64_t frame) {
   for (auto& f : due) f();
 }
 
-void ScriptedInput::Clear() { Queue().clear(); }
+void ScriptedInput::ResetState() { Queue().clear(); }
 
 }  // namespace eng

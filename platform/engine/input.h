@@ -51,7 +51,7 @@ class Input {
   static void SetTouches(std::vector<Touch> t);
   static void SetControllerAxis(const std::string& name, float v);  // "Horizontal", "Vertical", "Tilt"
   static void SetAcceleration(Vec3 a);
-  static void Reset();
+  static void ResetState();
 };
 
 // Something that clicks a UI object by path; the UI toolkit installs one so
@@ -69,7 +69,7 @@ class ScriptedInput {
   static bool SetValue(const std::string& objectPath, float value);
   // Runs what is due; the engine calls it at the start of each frame.
   static void RunDue(uint64_t frame);
-  static void Clear();
+  static void ResetState();
 };
 
 }  // namespace eng

@@ -24,7 +24,7 @@ Template Resources::Load(const std::string& name) {
   return Template{name, it->second};
 }
 bool Resources::Has(const std::string& name) { return Reg().count(name) > 0; }
-void Resources::Clear() { Reg().clear(); }
+void Resources::ResetState() { Reg().clear(); }
 
 GameObject* Instantiate(const Template& t, const Vec3& position, const Quat& rotation, Transform* parent) {
   if (!t.build) {

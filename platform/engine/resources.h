@@ -23,7 +23,7 @@ class Resources {
   // Null template (empty build) when missing.
   static Template Load(const std::string& name);
   static bool Has(const std::string& name);
-  static void Clear();
+  static void ResetState();
 };
 
 // Builds a copy named template name + "(Clone)" at the given placement.

@@ -27,7 +27,7 @@ std::vector<std::function<void(Scene&, LoadSceneMode)>>& PendingListeners() {
 void SceneManager::Register(int buildIndex, const std::string& name, SceneBuilder builder) {
   Registry()[buildIndex] = {name, std::move(builder)};
 }
-void SceneManager::ClearRegistry() { Registry().clear(); }
+void SceneManager::ResetState() { Registry().clear(); }
 bool SceneManager::Exists(const std::string& name) { return BuildIndexOf(name) >= 0; }
 bool SceneManager::Exists(int i) { return Registry().count(i) > 0; }
 int SceneManager::BuildIndexOf(const std::string& name) {

@@ -54,7 +54,7 @@ class AsyncOperation {
 class SceneManager {
  public:
   static void Register(int buildIndex, const std::string& name, SceneBuilder builder);
-  static void ClearRegistry();
+  static void ResetState();
   static bool Exists(const std::string& name);
   static bool Exists(int buildIndex);
   static int BuildIndexOf(const std::string& name);

@@ -97,7 +97,7 @@ void Physics::setGravity(const Vec3& g) {
 bool Physics::queriesHitTriggers() { return S().hitTriggers; }
 void Physics::setQueriesHitTriggers(bool h) { S().hitTriggers = h; }
 
-void Physics::ResetSettings() {
+void Physics::ResetState() {
   S().Reset();
   Changed();
 }

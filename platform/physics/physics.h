@@ -110,7 +110,7 @@ class Physics {
   static void SyncTransforms();
 
   // Restores gravity, layer names and the collision matrix (tests).
-  static void ResetSettings();
+  static void ResetState();
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/engine/gameobject.h"
@@ -668,7 +669,9 @@ void PhysicsWorld::FixedStep(float dt) {
     b->prevPose = body->getWorldTransform();
     b->hasPrev = true;
   }
+  const auto t0 = std::chrono::steady_clock::now();
   world_->stepSimulation(dt, 0);
+  simulationSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   ++steps_;
   aabbsStale_ = true;
   WriteBack();

@@ -69,6 +69,9 @@ class PhysicsWorld : public System {
   // Brings Bullet up to date with the components and their transforms.
   void Sync();
   uint64_t stepCount() const { return steps_; }
+  // Wall time spent inside Bullet's stepSimulation so far (seconds), for
+  // profiling the frame against the physics it carries.
+  double simulationSeconds() const { return simulationSeconds_; }
 
   // Per-step work riding on a rigid body (vehicles): in the Bullet world while
   // the body is.
@@ -155,6 +158,7 @@ class PhysicsWorld : public System {
   bool aabbsStale_ = false;
   bool settingsDirty_ = false;
   uint64_t steps_ = 0;
+  double simulationSeconds_ = 0;
   uint64_t interpolatedAtStep_ = ~0ull;
   double interpolatedAlpha_ = -1;
 

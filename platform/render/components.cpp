@@ -32,16 +32,31 @@ const std::vector<MeshRenderer*>& MeshRenderer::All() { return Renderers(); }
 
 Bounds MeshRenderer::worldBounds() const {
   if (!mesh) return {transform()->position(), transform()->position()};
-  const Bounds& b = mesh->bounds();
-  eng::Mat4 m = transform()->localToWorldMatrix();
-  Vec3 mn(1e30f), mx(-1e30f);
-  for (int i = 0; i < 8; ++i) {
-    Vec3 p{(i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z};
-    Vec3 w = Vec3(m * eng::Vec4(p, 1));
-    mn = glm::min(mn, w);
-    mx = glm::max(mx, w);
+  uint64_t v;
+  const eng::Mat4& m = transform()->localToWorldMatrix(v);
+  return WorldBoundsFor(m, v);
+}
+
+const Bounds& MeshRenderer::WorldBoundsFor(const eng::Mat4& m, uint64_t v) const {
+  const Mesh* me = mesh.get();
+  if (!me) {
+    world_ = {Vec3(m[3]), Vec3(m[3])};
+    worldVersion_ = 0;
+    return world_;
   }
-  return {mn, mx};
+  const Bounds& b = me->bounds();
+  if (v == worldVersion_ && me == worldMesh_ && b.min == worldFrom_.min && b.max == worldFrom_.max) return world_;
+  // The box's centre and half sizes carried through the matrix: the same box
+  // as its eight corners transformed.
+  const Vec3 c = b.center(), e = b.extents();
+  const Vec3 wc = Vec3(m * eng::Vec4(c, 1));
+  const glm::mat3 a(m);
+  const Vec3 we = glm::abs(a[0]) * e.x + glm::abs(a[1]) * e.y + glm::abs(a[2]) * e.z;
+  world_ = {wc - we, wc + we};
+  worldFrom_ = b;
+  worldMesh_ = me;
+  worldVersion_ = v;
+  return world_;
 }
 
 void Camera::OnEnable() { Cameras().push_back(this); }

@@ -21,12 +21,22 @@ class MeshRenderer : public eng::Component {
   std::shared_ptr<Material> material;
   bool castShadows = true;
   bool receiveShadows = true;
-  // World-space bounds of the mesh under the object's transform.
+  // World-space bounds of the mesh under the object's transform; kept until
+  // the object (or one above it) moves or the mesh's bounds change.
   Bounds worldBounds() const;
+  // The same for the transform's world matrix and version the caller
+  // already has.
+  const Bounds& WorldBoundsFor(const eng::Mat4& model, uint64_t transformVersion) const;
   void OnEnable() override;
   void OnDisable() override;
   ~MeshRenderer() override;
   static const std::vector<MeshRenderer*>& All();
+
+ private:
+  mutable Bounds world_;
+  mutable Bounds worldFrom_;  // the mesh bounds world_ was made from
+  mutable const Mesh* worldMesh_ = nullptr;
+  mutable uint64_t worldVersion_ = 0;  // transform version of world_; 0 = none
 };
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };

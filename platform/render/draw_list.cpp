@@ -3,6 +3,7 @@
 #include "platform/render/draw_list.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/engine/application.h"
 #include "platform/ui/layout.h"
@@ -16,6 +17,13 @@ int FrameDrawList::drawCalls() const {
 }
 
 void FrameDrawList::Clear() {
+  for (CameraPass& p : passes) {
+    p.camera = nullptr;
+    p.opaque.clear();
+    p.transparent.clear();
+    p.shadowCasters.clear();
+    scratch.spare.push_back(std::move(p));
+  }
   passes.clear();
   ui.Clear();
   culledByLayer = culledByFrustum = 0;
@@ -53,8 +61,10 @@ void BuildFrameDrawList(FrameDrawList& out, int sw, int sh, const ui::DrawOption
   out.screenWidth = sw;
   out.screenHeight = sh;
   out.quality = QualityForLevel(eng::Application::qualityLevel());
+  FrameDrawList::Scratch& sc = out.scratch;
 
-  std::vector<Camera*> cams;
+  auto& cams = sc.cameras;
+  cams.clear();
   for (Camera* c : Camera::allCameras())
     if (c->isActiveAndEnabled()) cams.push_back(c);
   // Cameras drawing into textures go first, so screen cameras can show them.
@@ -64,21 +74,23 @@ void BuildFrameDrawList(FrameDrawList& out, int sw, int sh, const ui::DrawOption
     return a->depth < b->depth;
   });
 
-  const auto& renderers = MeshRenderer::All();
-  struct Cached {
-    MeshRenderer* r;
-    eng::Mat4 model;
-    Bounds bounds;
-  };
-  std::vector<Cached> live;
-  live.reserve(renderers.size());
-  for (MeshRenderer* r : renderers) {
+  // Each renderer's matrix and bounds once for all cameras; both are kept by
+  // the transform and the renderer while nothing moves.
+  auto& live = sc.live;
+  live.clear();
+  for (MeshRenderer* r : MeshRenderer::All()) {
     if (!r->isActiveAndEnabled() || !r->mesh || !r->material) continue;
-    live.push_back({r, r->transform()->localToWorldMatrix(), r->worldBounds()});
+    uint64_t version;
+    const eng::Mat4& m = r->transform()->localToWorldMatrix(version);
+    live.push_back({r, &m, &r->WorldBoundsFor(m, version), r->gameObject()->layer(),
+                    r->material->queue() == RenderQueue::Transparent});
   }
 
   for (Camera* cam : cams) {
-    CameraPass pass;
+    if (sc.spare.empty()) sc.spare.emplace_back();
+    out.passes.push_back(std::move(sc.spare.back()));
+    sc.spare.pop_back();
+    CameraPass& pass = out.passes.back();
     pass.camera = cam;
     eng::Vec2 px = cam->pixelSize(sw, sh);
     pass.width = std::max(1, int(px.x));
@@ -87,43 +99,52 @@ void BuildFrameDrawList(FrameDrawList& out, int sw, int sh, const ui::DrawOption
     pass.view = cam->viewMatrix();
     pass.projection = cam->projectionMatrix(float(pass.width) / float(pass.height));
     pass.eye = cam->transform()->position();
+    // Only screen passes with shadows need casters.
+    const bool wantCasters = !pass.toTexture && out.quality.shadows != ShadowMode::Blob;
     Frustum fr(pass.projection * pass.view);
-    for (const Cached& c : live) {
-      int layer = c.r->gameObject()->layer();
-      if (!cam->Sees(layer)) {
+    auto item = [&](const FrameDrawList::Scratch::Live& c, float distance) {
+      DrawItem it;
+      it.mesh = c.renderer->mesh.get();
+      it.material = c.renderer->material.get();
+      it.model = *c.model;
+      it.distance = distance;
+      it.castShadows = c.renderer->castShadows;
+      it.receiveShadows = c.renderer->receiveShadows;
+      it.layer = c.layer;
+      return it;
+    };
+    sc.opaque.clear();
+    sc.transparent.clear();
+    for (uint32_t i = 0; i < uint32_t(live.size()); ++i) {
+      const FrameDrawList::Scratch::Live& c = live[i];
+      if (!cam->Sees(c.layer)) {
         ++out.culledByLayer;
         continue;
       }
-      DrawItem it;
-      it.mesh = c.r->mesh.get();
-      it.material = c.r->material.get();
-      it.model = c.model;
-      it.distance = glm::length(c.bounds.center() - pass.eye);
-      it.castShadows = c.r->castShadows;
-      it.receiveShadows = c.r->receiveShadows;
-      it.layer = layer;
-      if (it.castShadows) pass.shadowCasters.push_back(it);
-      if (!fr.Intersects(c.bounds)) {
-        ++out.culledByFrustum;
-        continue;
+      const bool caster = wantCasters && c.renderer->castShadows;
+      const bool inView = fr.Intersects(*c.bounds);
+      if (!inView) ++out.culledByFrustum;
+      if (!inView && !caster) continue;
+      const float distance = glm::length(c.bounds->center() - pass.eye);
+      if (caster) pass.shadowCasters.push_back(item(c, distance));
+      if (inView) {
+        // Opaque front to back (a software rasterizer pays for overdraw more
+        // than for state changes), transparent back to front.
+        const uint32_t bits = std::bit_cast<uint32_t>(std::max(distance, 0.f));
+        if (c.transparent) sc.transparent.push_back(uint64_t(~bits) << 32 | i);
+        else sc.opaque.push_back(uint64_t(bits) << 32 | i);
       }
-      if (it.material->queue() == RenderQueue::Transparent) pass.transparent.push_back(it);
-      else pass.opaque.push_back(it);
     }
-    // Opaque front to back (a software rasterizer pays for overdraw more than
-    // for state changes), transparent back to front.
-    std::sort(pass.opaque.begin(), pass.opaque.end(),
-              [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
-    std::sort(pass.transparent.begin(), pass.transparent.end(),
-              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
-    // Only screen passes with shadows need casters.
-    if (pass.toTexture || out.quality.shadows == ShadowMode::Blob) pass.shadowCasters.clear();
-    out.passes.push_back(std::move(pass));
+    // Small keys are sorted, and each item is made once, in its place.
+    std::sort(sc.opaque.begin(), sc.opaque.end());
+    std::sort(sc.transparent.begin(), sc.transparent.end());
+    for (uint64_t k : sc.opaque) pass.opaque.push_back(item(live[uint32_t(k)], std::bit_cast<float>(uint32_t(k >> 32))));
+    for (uint64_t k : sc.transparent)
+      pass.transparent.push_back(item(live[uint32_t(k)], std::bit_cast<float>(~uint32_t(k >> 32))));
   }
 
-  ui::Layout layout;
-  ui::BuildLayout(layout);
-  ui::BuildDrawList(layout, out.ui, uiOpts);
+  ui::BuildLayout(sc.layout);
+  ui::BuildDrawList(sc.layout, out.ui, uiOpts);
 }
 
 }  // namespace render

@@ -42,7 +42,27 @@ struct FrameDrawList {
   // Counters of the last build.
   int culledByLayer = 0, culledByFrustum = 0;
   int drawCalls() const;
+  // Empties the list; its buffers stay for the next build.
   void Clear();
+
+  // Kept between builds so a frame allocates nothing once the scene is steady.
+  struct Scratch {
+    struct Live {
+      MeshRenderer* renderer;
+      const eng::Mat4* model;
+      const Bounds* bounds;
+      int layer;
+      bool transparent;
+    };
+    // A renderer's distance (its bits, which order like the distance for
+    // positive values) above its index in `live`: sorting plain integers.
+    using Key = uint64_t;
+    std::vector<Camera*> cameras;
+    std::vector<Live> live;
+    std::vector<Key> opaque, transparent;  // one pass's visible renderers, sorted before items are made
+    std::vector<CameraPass> spare;  // emptied passes, their vectors' room kept
+    ui::Layout layout;
+  } scratch;
 };
 
 // Fills the frame's draw list from the enabled cameras, renderers and canvases.

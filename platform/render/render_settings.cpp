@@ -13,7 +13,7 @@ eng::Color RenderSettings::horizonColor = eng::Color(0.78f, 0.86f, 0.95f, 1);
 eng::Color RenderSettings::ambientLight = eng::Color(0.38f, 0.40f, 0.45f, 1);
 GroundGrid RenderSettings::grid;
 
-void RenderSettings::Reset() {
+void RenderSettings::ResetState() {
   skyColor = eng::Color(0.38f, 0.62f, 0.92f, 1);
   horizonColor = eng::Color(0.78f, 0.86f, 0.95f, 1);
   ambientLight = eng::Color(0.38f, 0.40f, 0.45f, 1);

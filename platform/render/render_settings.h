@@ -20,7 +20,7 @@ class RenderSettings {
   static eng::Color horizonColor;  // bottom of the sky gradient
   static eng::Color ambientLight;
   static GroundGrid grid;
-  static void Reset();
+  static void ResetState();
 };
 
 struct DebugLine {

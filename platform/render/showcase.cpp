@@ -100,7 +100,7 @@ ui::Text* AddLabel(GameObject* parent, const std::string& text, int size, ui::Te
 }
 
 void BuildWorld() {
-  RenderSettings::Reset();
+  RenderSettings::ResetState();
   RenderSettings::grid.enabled = true;
   RenderSettings::grid.spacing = 2.f;
   RenderSettings::grid.extent = 20.f;

@@ -1,6 +1,6 @@
 // The SDL2 window: events to eng::Input (mouse as a touch pointer, touches,
 // keys, controller, a desktop accelerometer), the GL context and frame
-// drawing, screenshots; and the headless twin.
+// drawing, screenshots.
 #include "platform/render/window.h"
 
 #include <SDL.h>
@@ -11,7 +11,6 @@
 #include <map>
 #include <memory>
 
-#include "platform/audio/audio.h"
 #include "platform/engine/application.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
@@ -19,70 +18,12 @@
 #include "platform/media/codec.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/screenshot.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/font.h"
 #include "platform/ui/screen.h"
 
 namespace render {
-
-// ---- screenshots ----
-
-namespace {
-struct ScreenshotRequest {
-  std::string path;
-  uint64_t frame = 0;
-  bool pending = false;
-};
-ScreenshotRequest g_shot;
-
-bool ShotDue() { return g_shot.pending && (g_shot.frame == 0 || eng::Time::frameCount() >= g_shot.frame); }
-}  // namespace
-
-void RequestScreenshot(const std::string& path, uint64_t frame) {
-  g_shot.path = path;
-  g_shot.frame = frame;
-  g_shot.pending = !path.empty();
-}
-
-bool ScreenshotPending() { return g_shot.pending; }
-
-// ---- headless ----
-
-namespace {
-FrameDrawList* g_headlessList = nullptr;
-
-class HeadlessRenderer : public eng::System {
- public:
-  HeadlessRenderer() {
-    order = 1000;
-    g_headlessList = &list_;
-  }
-  ~HeadlessRenderer() override {
-    if (g_headlessList == &list_) g_headlessList = nullptr;
-  }
-  void Render() override {
-    ui::DrawOptions o;
-    o.rasterizeText = false;
-    BuildFrameDrawList(list_, ui::Screen::width(), ui::Screen::height(), o);
-    if (ShotDue()) {
-      eng::Log::Warning("Screenshot: no window in a headless run; " + g_shot.path + " not written");
-      g_shot.pending = false;
-    }
-    Debug::Expire(eng::Time::unscaledTime());
-  }
-
- private:
-  FrameDrawList list_;
-};
-}  // namespace
-
-void InstallHeadless(eng::Engine& engine) {
-  engine.Own<HeadlessRenderer>();
-  ui::Install(engine);
-  audio::Install(engine, false);
-}
-
-const FrameDrawList* HeadlessDrawList() { return g_headlessList; }
 
 // ---- window ----
 
@@ -234,14 +175,14 @@ class SdlWindow : public Window {
     UpdateSize();
     BuildFrameDrawList(list_, w_, h_);
     gl_->DrawFrame(list_, w_, h_);
-    if (ShotDue()) {
+    if (ScreenshotDue()) {
       std::vector<uint8_t> px;
       int w = 0, h = 0;
-      if (gl_->ReadPixels(px, w, h) && media::WritePngFile(g_shot.path, w, h, px.data()))
-        eng::Log::Info("Screenshot: " + g_shot.path + " (" + std::to_string(w) + "x" + std::to_string(h) + ")");
+      if (gl_->ReadPixels(px, w, h) && media::WritePngFile(ScreenshotPath(), w, h, px.data()))
+        eng::Log::Info("Screenshot: " + ScreenshotPath() + " (" + std::to_string(w) + "x" + std::to_string(h) + ")");
       else
-        eng::Log::Error("Screenshot: could not write " + g_shot.path);
-      g_shot.pending = false;
+        eng::Log::Error("Screenshot: could not write " + ScreenshotPath());
+      ScreenshotDone();
     }
     Debug::Expire(eng::Time::unscaledTime());
     SDL_GL_SwapWindow(win_);
@@ -446,8 +387,6 @@ Window* CreateWindowSystem(eng::Engine& engine, const WindowOptions& opts) {
   };
   engine.Own<InputHook>(raw);
   engine.Own<DrawHook>(raw);
-  ui::Install(engine);
-  audio::Install(engine, opts.audio);
   return raw;
 }
 

@@ -8,19 +8,22 @@ namespace ui {
 
 void BuildDrawList(const Layout& layout, DrawList& out, const DrawOptions& opts) {
   out.Clear();
-  Mesh2D mesh;
+  Mesh2D& mesh = out.scratch;
   for (const LaidOutElement& e : layout.elements) {
     Graphic* g = e.graphic;
     if (!g || !g->isActiveAndEnabled() || !g->visible() || e.group.alpha <= 0.f) continue;
     mesh.vertices.clear();
     mesh.texture.reset();
     bool isText = false;
+    // The layout's rectangle is the element's own (no second walk up the
+    // hierarchy); a graphic without a rect transform has an empty one.
+    const Rect rect = e.rt ? e.rect : Rect{0, 0, 0, 0};
     if (auto* t = dynamic_cast<Text*>(g)) {
       float scale = std::sqrt(std::fabs(glm::determinant(glm::mat2(e.toScreen))));
-      t->BuildText(mesh, scale, opts.rasterizeText);
+      t->BuildText(mesh, scale, opts.rasterizeText, rect);
       isText = opts.rasterizeText && mesh.texture != nullptr;
     } else {
-      g->Build(mesh);
+      g->BuildIn(mesh, rect);
     }
     if (mesh.vertices.empty()) continue;
     uint32_t first = uint32_t(out.vertices.size());
@@ -37,6 +40,7 @@ void BuildDrawList(const Layout& layout, DrawList& out, const DrawOptions& opts)
       out.batches.push_back({mesh.texture, first, count, isText});
     }
   }
+  mesh.texture.reset();  // the scratch keeps no texture alive
 }
 
 }  // namespace ui

@@ -22,6 +22,8 @@ struct DrawList {
     vertices.clear();
     batches.clear();
   }
+  // One element's geometry while the list is built; its room is kept.
+  Mesh2D scratch;
 };
 
 struct DrawOptions {

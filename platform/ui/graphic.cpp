@@ -26,8 +26,9 @@ static Rect ElementRect(const Graphic& g) {
   return {0, 0, 0, 0};
 }
 
-void Graphic::Build(Mesh2D& out) const {
-  Rect r = ElementRect(*this);
+void Graphic::Build(Mesh2D& out) const { BuildIn(out, ElementRect(*this)); }
+
+void Graphic::BuildIn(Mesh2D& out, const Rect& r) const {
   out.AddQuad({r.x, r.y}, {r.xMax(), r.yMax()}, {0, 0}, {1, 1}, color * tint);
 }
 
@@ -65,8 +66,8 @@ std::vector<float> CornerAngles(Vec2 c) {
 
 }  // namespace
 
-void Image::Build(Mesh2D& out) const {
-  Rect r = ElementRect(*this);
+void Image::BuildIn(Mesh2D& out, const Rect& rect) const {
+  Rect r = rect;
   if (preserveAspect && sprite && sprite->rect().height > 0 && r.height > 0) {
     float sa = sprite->rect().width / sprite->rect().height, ra = r.width / r.height;
     if (ra > sa) {
@@ -154,8 +155,7 @@ void Image::Build(Mesh2D& out) const {
   }
 }
 
-void RawImage::Build(Mesh2D& out) const {
-  Rect r = ElementRect(*this);
+void RawImage::BuildIn(Mesh2D& out, const Rect& r) const {
   out.texture = texture;
   out.AddQuad({r.x, r.y}, {r.xMax(), r.yMax()}, {uvRect.x, uvRect.y}, {uvRect.xMax(), uvRect.yMax()}, color * tint);
 }
@@ -189,28 +189,56 @@ Vec2 Text::preferredSize() const {
   return {w, lh * lineSpacing * float(lines.size())};
 }
 
-void Text::Build(Mesh2D& out) const { BuildText(out, 1.f, false); }
+void Text::BuildIn(Mesh2D& out, const Rect& rect) const { BuildText(out, 1.f, false, rect); }
 
 void Text::BuildText(Mesh2D& out, float pixelScale, bool rasterize) const {
+  BuildText(out, pixelScale, rasterize, ElementRect(*this));
+}
+
+void Text::BuildText(Mesh2D& out, float pixelScale, bool rasterize, const Rect& r) const {
   if (text.empty()) return;
-  Rect r = ElementRect(*this);
   Color c = color * tint;
   pixelScale = std::clamp(pixelScale, 0.05f, 20.f);
   int px = std::clamp(int(std::lround(float(fontSize) * pixelScale)), 1, 512);
-  Font* f = Font::Get(font, px, IsBold(fontStyle), IsItalic(fontStyle));
-  float maxW = horizontalOverflow == HorizontalWrapMode::Wrap ? r.width * pixelScale : 0.f;
-  auto measure = [&](const std::string& s) {
-    return f ? float(f->MeasureWidth(s)) : 0.55f * float(px) * float(s.size());
-  };
-  auto lines = WrapText(text, maxW, measure);
-  float lineH = (f ? float(f->lineHeight()) : float(px) * 1.17f) * lineSpacing;
-  if (verticalOverflow == VerticalWrapMode::Truncate && lineH > 0) {
-    size_t fit = size_t(std::max(1.f, std::floor(r.height * pixelScale / lineH + 0.01f)));
-    if (lines.size() > fit) lines.resize(fit);
+  const float maxW = horizontalOverflow == HorizontalWrapMode::Wrap ? r.width * pixelScale : 0.f;
+  const bool truncate = verticalOverflow == VerticalWrapMode::Truncate;
+  const float maxH = truncate ? r.height * pixelScale : 0.f;
+  // Wrapping and measuring go through the font's shaper; they are redone only
+  // when the text, its font, size, width or height changes.
+  Shaped& sh = shaped_;
+  if (!sh.valid || sh.px != px || sh.style != fontStyle || sh.maxWidth != maxW || sh.maxHeight != maxH ||
+      sh.lineSpacing != lineSpacing || sh.truncate != truncate || sh.text != text || sh.font != font) {
+    Font* f = Font::Get(font, px, IsBold(fontStyle), IsItalic(fontStyle));
+    auto measure = [&](const std::string& s) {
+      return f ? float(f->MeasureWidth(s)) : 0.55f * float(px) * float(s.size());
+    };
+    sh.lines = WrapText(text, maxW, measure);
+    sh.lineHeight = (f ? float(f->lineHeight()) : float(px) * 1.17f) * lineSpacing;
+    if (truncate && sh.lineHeight > 0) {
+      size_t fit = size_t(std::max(1.f, std::floor(maxH / sh.lineHeight + 0.01f)));
+      if (sh.lines.size() > fit) sh.lines.resize(fit);
+    }
+    sh.widths.clear();
+    sh.texWidth = 0;
+    for (auto& l : sh.lines) {
+      sh.widths.push_back(measure(l));
+      sh.texWidth = std::max(sh.texWidth, sh.widths.back());
+    }
+    sh.text = text;
+    sh.font = font;
+    sh.px = px;
+    sh.style = fontStyle;
+    sh.maxWidth = maxW;
+    sh.maxHeight = maxH;
+    sh.lineSpacing = lineSpacing;
+    sh.truncate = truncate;
+    sh.hasFont = f != nullptr;
+    sh.textureAlign = -1;
+    sh.valid = true;
   }
-  float texW = 0;
-  for (auto& l : lines) texW = std::max(texW, measure(l));
-  float texH = lineH * float(lines.size());
+  const float lineH = sh.lineHeight;
+  const float texW = sh.texWidth;
+  float texH = lineH * float(sh.lines.size());
   // Quad size in element units.
   float qw = texW / pixelScale, qh = texH / pixelScale;
   float x0 = r.x, y1 = r.yMax();
@@ -221,12 +249,13 @@ void Text::BuildText(Mesh2D& out, float pixelScale, bool rasterize) const {
   if (va == 2) y1 = r.y + qh;
   x0 = std::round(x0 * pixelScale) / pixelScale;
   y1 = std::round(y1 * pixelScale) / pixelScale;
-  if (rasterize && f) {
-    std::string key = std::to_string(px) + "|" + std::to_string(int(texW)) + "|" + std::to_string(ha) + "|" +
-                      std::to_string(lineSpacing) + "|" + font + "|" + std::to_string(int(fontStyle)) + "|" + text;
-    if (!cache || cacheKey != key) {
-      cache = f->Render(lines, int(std::ceil(texW)), ha, lineSpacing);
-      cacheKey = key;
+  if (rasterize && sh.hasFont) {
+    if (!cache || sh.textureAlign != ha) {
+      Font* f = Font::Get(font, px, IsBold(fontStyle), IsItalic(fontStyle));
+      cache = f ? f->Render(sh.lines, int(std::ceil(texW)), ha, lineSpacing) : nullptr;
+      cacheKey = std::to_string(px) + "|" + std::to_string(int(texW)) + "|" + std::to_string(ha) + "|" +
+                 std::to_string(lineSpacing) + "|" + font + "|" + std::to_string(int(fontStyle)) + "|" + text;
+      sh.textureAlign = ha;
     }
     if (!cache || cache->width() == 0) return;
     out.texture = cache;
@@ -236,8 +265,8 @@ void Text::BuildText(Mesh2D& out, float pixelScale, bool rasterize) const {
     return;
   }
   // Without a rasterized font: one block per line, where the glyphs would be.
-  for (size_t i = 0; i < lines.size(); ++i) {
-    float w = measure(lines[i]) / pixelScale;
+  for (size_t i = 0; i < sh.lines.size(); ++i) {
+    float w = sh.widths[i] / pixelScale;
     float lx = ha == 0 ? x0 : ha == 1 ? x0 + (qw - w) * 0.5f : x0 + qw - w;
     float top = y1 - float(i) * lineH / pixelScale;
     if (w > 0) out.AddQuad({lx, top - lineH / pixelScale}, {lx + w, top}, {0, 0}, {1, 1}, c);

@@ -34,7 +34,9 @@ class Graphic : public eng::Component {
   bool raycastTarget = true;
   RectTransform* rectTransform() const;
   // Element-space geometry for the element's current rectangle.
-  virtual void Build(Mesh2D& out) const;
+  void Build(Mesh2D& out) const;
+  // The same for the rectangle the caller already has (the layout's).
+  virtual void BuildIn(Mesh2D& out, const Rect& rect) const;
   // Tint set by a selectable's transition (multiplies color).
   Color tint = Color::White();
   // False when nothing would be drawn (zero alpha, empty text).
@@ -58,7 +60,7 @@ class Image : public Graphic {
   float fillAmount() const { return fillAmount_; }
   void setFillAmount(float v);  // clamped to 0..1
 
-  void Build(Mesh2D& out) const override;
+  void BuildIn(Mesh2D& out, const Rect& rect) const override;
   // The native size of the sprite in pixels.
   void SetNativeSize();
 
@@ -70,7 +72,7 @@ class RawImage : public Graphic {
  public:
   std::shared_ptr<media::Texture> texture;
   Rect uvRect{0, 0, 1, 1};
-  void Build(Mesh2D& out) const override;
+  void BuildIn(Mesh2D& out, const Rect& rect) const override;
 };
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
@@ -91,10 +93,11 @@ class Text : public Graphic {
   std::string font;
 
   bool visible() const override { return !text.empty() && Graphic::visible(); }
-  void Build(Mesh2D& out) const override;
+  void BuildIn(Mesh2D& out, const Rect& rect) const override;
   // Geometry at a screen scale (pixels per unit); with rasterize the glyphs
   // are drawn into a cached texture, else each line is a plain block.
   void BuildText(Mesh2D& out, float pixelScale, bool rasterize) const;
+  void BuildText(Mesh2D& out, float pixelScale, bool rasterize, const Rect& rect) const;
   // Lines after wrapping at the element's width (measured with the font, or
   // estimated when no font can be opened).
   std::vector<std::string> WrappedLines() const;
@@ -103,6 +106,24 @@ class Text : public Graphic {
   // Rendered text for the current screen scale, rebuilt when anything changes.
   mutable std::shared_ptr<media::Texture2D> cache;
   mutable std::string cacheKey;
+
+ private:
+  // The text as last wrapped and measured, with what that depended on;
+  // made again only when one of those changes.
+  struct Shaped {
+    std::string text, font;
+    int px = 0;
+    FontStyle style = FontStyle::Normal;
+    float maxWidth = 0, maxHeight = 0, lineSpacing = 0;
+    bool truncate = false;
+    bool valid = false;
+    bool hasFont = false;
+    std::vector<std::string> lines;
+    std::vector<float> widths;
+    float texWidth = 0, lineHeight = 0;
+    int textureAlign = -1;  // the alignment `cache` was rendered for; -1: not rendered
+  };
+  mutable Shaped shaped_;
 };
 
 }  // namespace ui

@@ -35,11 +35,10 @@ inline std::string SurePolicy(double fill = 1.0, double latency = 0.5) {
 class AdsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetEngineState();
+    testsupport::ResetProcessState();
     dataDir = testsupport::MakeScratchDir("parkade-ads");
     ASSERT_FALSE(dataDir.empty());
     eng::Application::setPersistentDataPath(dataDir);
-    ads::Ledger::SetPath("");
     Configure(SurePolicy());
     engine = std::make_unique<eng::Engine>();
     ads::Simulation::Install(*engine);

@@ -31,7 +31,7 @@ using testsupport::Shot;
 class AdsWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Application::ResetForTests();
+    testsupport::ResetProcessState();
     dir_ = testsupport::MakeScratchDir("parkade-ads-window");
     ASSERT_FALSE(dir_.empty());
     eng::Application::setPersistentDataPath(dir_.string());

@@ -20,7 +20,6 @@
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/prefs/prefs.h"
-#include "tests/support/adsdk_state.h"
 #include "tests/support/engine_fixture.h"
 
 // Attributes of one record, in document order; set() replaces or appends.
@@ -87,14 +86,11 @@ inline Rec MinimalAccount() {
 class AdsdkTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    testsupport::ResetProcessState(7);
     dir_ = testsupport::MakeScratchDir("parkade-adsdk");
     ASSERT_FALSE(dir_.empty());
-    eng::Log::SetEcho(false);
-    eng::Log::ClearCapture();
-    eng::Application::ResetForTests();
     testsupport::UseDataFolder(dir_);
     eng::Application::setPlatform(eng::RuntimePlatform::Android);
-    testsupport::ResetAdSdkState(7);
   }
   void TearDown() override {
     eng::PlayerPrefs::Close();

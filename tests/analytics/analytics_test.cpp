@@ -8,7 +8,6 @@
 #include <thread>
 #include <unistd.h>
 
-#include "menu/CustomAnalytics.h"
 #include "menu/FirebaseInitial.h"
 #include "platform/analytics/event_log.h"
 #include "platform/analytics/facebook.h"
@@ -19,6 +18,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/log.h"
+#include "shared/CustomAnalytics.h"
+#include "tests/support/process_state.h"
 
 namespace fs = std::filesystem;
 using analytics::EventLog;
@@ -28,16 +29,11 @@ namespace {
 class AnalyticsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Log::SetEcho(false);
-    eng::Log::ClearCapture();
-    eng::Application::ResetForTests();
+    testsupport::ResetProcessState();
     dir = fs::temp_directory_path() / ("parkade-analytics-" + std::to_string(getpid()) + "-" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     eng::Application::setPersistentDataPath(dir.string());
-    EventLog::ClearForTests();
-    analytics::FacebookSdk::ResetForTests();
-    analytics::Flurry::ResetForTests();
     analytics::FirebaseApp::setSimulatedStatus(analytics::DependencyStatus::Available);
   }
   void TearDown() override {

@@ -5,6 +5,7 @@
 #include "platform/android/bridge.h"
 #include "platform/android/device.h"
 #include "platform/engine/application.h"
+#include "tests/support/process_state.h"
 
 using android::JavaClass;
 using android::JavaException;
@@ -15,8 +16,7 @@ namespace {
 class DeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Application::ResetForTests();
-    android::Device::ResetForTests();
+    testsupport::ResetProcessState();
   }
   // Whether the package manager knows the package, as the ad layer asks it.
   static std::string Ask(const std::string& pkg) {

@@ -13,21 +13,15 @@
 #include "platform/android/email_composer.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
+#include "tests/support/process_state.h"
 
 namespace {
 
 class AppIdentityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Log::SetEcho(false);
-    eng::Log::ClearCapture();
-    eng::Application::ResetForTests();
+    testsupport::ResetProcessState();
     eng::Application::setPersistentDataPath(::testing::TempDir() + "parkade-appidentity");
-    android::Device::ResetForTests();
-    analytics::EventLog::ClearForTests();
-    analytics::Flurry::ResetForTests();
-    AGameUtils::ResetForTests();
-    UtilsKvtSdk::isDebugOn = false;
   }
 };
 

@@ -6,8 +6,11 @@
 #include <limits>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/null_audio.h"
+#include "platform/audio/sdl_audio.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/gameobject.h"
+#include "tests/support/process_state.h"
 
 namespace {
 
@@ -46,16 +49,16 @@ TEST(Mixer, ExposedParametersScaleTheirGroupsOnly) {
 
 struct SourceTest : ::testing::Test {
   void SetUp() override {
-    audio::ResetForTests();
+    testsupport::ResetProcessState();
     engine = std::make_unique<eng::Engine>();
-    audio::Install(*engine, false);
+    audio::InstallNullAudio(*engine);
     go = eng::GameObject::Create("Speaker");
     src = go->AddComponent<audio::AudioSource>();
   }
   void TearDown() override {
     engine->UnloadEverything();
     engine.reset();
-    audio::ResetForTests();
+    audio::ResetState();
   }
   std::unique_ptr<eng::Engine> engine;
   eng::GameObject* go = nullptr;
@@ -165,9 +168,9 @@ namespace {
 // The SDL2_mixer backend on SDL's dummy driver: the same state as the null one.
 TEST(MixerBackend, RealBackendKeepsTheSameState) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  audio::ResetForTests();
+  audio::ResetState();
   auto engine = std::make_unique<eng::Engine>();
-  audio::AudioSystem* sys = audio::Install(*engine, true);
+  audio::AudioSystem* sys = audio::InstallSdlAudio(*engine);
   if (!sys->realBackend()) GTEST_SKIP() << "no SDL audio driver";
   auto* go = eng::GameObject::Create("Speaker");
   auto* a = go->AddComponent<audio::AudioSource>();
@@ -193,7 +196,7 @@ TEST(MixerBackend, RealBackendKeepsTheSameState) {
   EXPECT_TRUE(audio::ActiveSources().empty());
   engine->UnloadEverything();
   engine.reset();
-  audio::ResetForTests();
+  audio::ResetState();
   unsetenv("SDL_AUDIODRIVER");
 }
 

@@ -19,16 +19,14 @@
 class CarTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetEngineState();
-    eng::Physics::ResetSettings();
-    car::Settings::Reset();
+    testsupport::ResetProcessState();
     engine = std::make_unique<eng::Engine>();
     eng::Time::setTimeScale(1);
   }
   void TearDown() override {
     engine.reset();
-    eng::Input::Reset();
-    car::Settings::Reset();
+    eng::Input::ResetState();
+    car::Settings::ResetState();
   }
   eng::GameObject* Ground() {
     eng::GameObject* g = eng::GameObject::Create("Ground");

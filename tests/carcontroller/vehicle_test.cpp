@@ -336,11 +336,34 @@ TEST_F(CarTest, VehicleOutlivesItsBodyAndWheelsFollowIt) {
   EXPECT_FLOAT_EQ(v->speedKmh(), 0.f);
 }
 
+// A parked vehicle asleep leaves its wheels alone; moved by game code while
+// asleep, its wheels come along.
+TEST_F(CarTest, SleepingVehicleKeepsItsWheelsUntilItIsMoved) {
+  Ground();
+  GameObject* root = GameObject::Create("Parked");
+  Vehicle* v = car::BuildVehicle(root, VehicleTuning::Car());
+  v->canControl = false;
+  engine->RunSeconds(2);
+  v->rigidbody()->Sleep();
+  engine->RunFrames(2);
+  ASSERT_TRUE(v->rigidbody()->IsSleeping());
+  Transform* wheel = v->wheelVisuals[0]->transform();
+  const uint64_t placed = wheel->version();
+  const Vec3 local = root->transform()->InverseTransformPoint(wheel->position());
+  engine->RunFrames(30);
+  EXPECT_EQ(wheel->version(), placed);  // not placed again
+
+  root->transform()->setPosition(root->transform()->position() + Vec3(6, 0, 0));
+  engine->RunFrames(1);
+  const Vec3 after = root->transform()->InverseTransformPoint(wheel->position());
+  EXPECT_NEAR(glm::length(after - local), 0.f, 0.01f);
+}
+
 TEST_F(CarTest, SameInputsGiveTheSamePath) {
   auto run = [&]() {
     engine.reset();
     engine = std::make_unique<Engine>();
-    Input::Reset();
+    Input::ResetState();
     Ground();
     GameObject* root = GameObject::Create("Player");
     car::BuildVehicle(root, VehicleTuning::Car(), false);
@@ -351,7 +374,7 @@ TEST_F(CarTest, SameInputsGiveTheSamePath) {
     ScriptedInput::KeyAt(240, Key::Right, false);
     ScriptedInput::KeyAt(300, Key::Down, false);
     engine->RunFrames(360);
-    ScriptedInput::Clear();
+    ScriptedInput::ResetState();
     return std::make_pair(root->transform()->position(), root->transform()->rotation());
   };
   auto a = run();

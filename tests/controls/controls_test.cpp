@@ -2,8 +2,8 @@
 #include "../menu/menu_fixture.h"
 #include "controls/Controls.h"
 #include "controls/Settings.h"
-#include "controls/SettingsPanel.h"
-#include "game/GameKeys.h"
+#include "menu/SettingsPanel.h"
+#include "shared/GameKeys.h"
 
 using game::GameKeys;
 
@@ -86,7 +86,7 @@ TEST_F(ControlsTest, BuiltInLevelChooserClosesOnPick) {
   LoadMenu([&] {
     eng::GameObject* canvas = eng::GameObject::Create("LevelCanvas");
     canvas->AddComponent<ui::Canvas>();
-    c = controls::BuildControlsChooser(canvas, false);
+    c = menu::BuildControlsChooser(canvas, false);
   });
   ASSERT_TRUE(eng::ScriptedInput::Press("LevelCanvas/ControlsChooser/Arrows"));
   EXPECT_FALSE(c->gameObject()->activeSelf());
@@ -104,7 +104,7 @@ class SettingsTest : public MenuTest {
     LoadMenu([this, withSteer] {
       g = BuildGarage();
       eng::GameObject* panel = g.panels[2];
-      s = controls::BuildSettingsScreen(panel, true, g.handler);
+      s = menu::BuildSettingsScreen(panel, true, g.handler);
       std::string card = "Canvas/Panel2/SettingsScreen/Card/";
       auto find = [&](const char* n) { return eng::GameObject::FindIncludingInactive(card + n); };
       sound = find("SoundSlider")->GetComponent<ui::Slider>();

@@ -33,7 +33,7 @@ struct Journal {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetEngineState();
+    testsupport::ResetProcessState();
     engine = std::make_unique<eng::Engine>();
   }
   void TearDown() override { engine.reset(); }

@@ -4,11 +4,10 @@
 
 #include "game/CarParkingItem.h"
 #include "game/ContainerTriggerinside.h"
-#include "game/GameKeys.h"
 #include "game/GameManager.h"
 #include "game/ObjectivesHandler.h"
-#include "game/RemoveParentOnStart.h"
 #include "game/Parker.h"
+#include "game/RemoveParentOnStart.h"
 #include "game/Timer.h"
 #include "game/TruckContainerTrigger.h"
 #include "game_fixture.h"
@@ -17,6 +16,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/graphic.h"
+#include "shared/GameKeys.h"
 
 using namespace eng;
 using game::GameKeys;
@@ -388,7 +388,7 @@ TEST_F(GameTest, NextAfterTheLastLevelReplaysAnEarlierOne) {
   for (int run = 0; run < 12; ++run) {
     GameKeys::SetSelectedLevelIndex(9);
     Level lv = BuildLevel(this);
-    analytics::EventLog::ClearForTests();
+    analytics::EventLog::ResetState();
     lv.gm->Next();
     int next = GameKeys::SelectedLevelIndex();
     EXPECT_GE(next, 0);

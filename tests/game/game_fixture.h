@@ -26,20 +26,17 @@
 class GameTest : public ::testing::Test {
  public:
   void SetUp() override {
+    testsupport::ResetProcessState();
     dir_ = testsupport::MakeScratchDir("parkade-game");
     ASSERT_FALSE(dir_.empty());
     testsupport::UseDataFolder(dir_);
-    testsupport::ResetEngineState();
-    analytics::EventLog::ClearForTests();
-    eng::SessionReport::runs().clear();
-    eng::Physics::ResetSettings();
     engine = std::make_unique<eng::Engine>();
     eng::Time::setTimeScale(1);
   }
   void TearDown() override {
     engine.reset();
     eng::PlayerPrefs::Close();
-    eng::Physics::ResetSettings();
+    eng::Physics::ResetState();
     testsupport::RemoveScratchDir(dir_);
   }
 

@@ -2,8 +2,8 @@
 // ownership key of a showcase copy.
 #include <set>
 
-#include "game/GameKeys.h"
 #include "game_fixture.h"
+#include "shared/GameKeys.h"
 
 using game::GameKeys;
 using eng::PlayerPrefs;

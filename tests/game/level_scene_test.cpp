@@ -11,10 +11,10 @@
 #include <map>
 #include <string>
 
-#include "app/autopilot.h"
+#include "app/front_end.h"
 #include "app/level_scene.h"
 #include "app/options.h"
-#include "game/GameKeys.h"
+#include "game/Autopilot.h"
 #include "game/ContainerDoor.h"
 #include "game/GameManager.h"
 #include "game/ObjectivesHandler.h"
@@ -38,6 +38,8 @@
 #include "platform/render/window.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "shared/GameKeys.h"
+#include "tests/support/process_state.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ void TraceVehicle() {
   eng::GameObject* v = o ? o->TargetVehicleInstanced.get() : nullptr;
   if (!v) return;
   auto* car = v->GetComponent<car::Vehicle>();
-  auto* pilot = eng::GameObject::Find("Autopilot") ? eng::GameObject::Find("Autopilot")->GetComponent<app::Autopilot>() : nullptr;
+  auto* pilot = eng::GameObject::Find("Autopilot") ? eng::GameObject::Find("Autopilot")->GetComponent<game::Autopilot>() : nullptr;
   eng::Vec3 p = v->transform()->position();
   std::printf("t=%6.2f obj=%d leg=%d/%d pos=(%7.2f %5.2f %7.2f) yaw=%6.1f v=%5.2f steer=%5.1f\n", eng::Time::time(),
               oh->Progress, pilot ? pilot->leg() : -1, pilot ? pilot->legCount() : -1, p.x, p.y, p.z,
@@ -59,6 +61,7 @@ void TraceVehicle() {
 class LevelSceneBase {
  protected:
   void Start(int level, bool autoplay) {
+    testsupport::ResetProcessState();
     std::string tmpl = (std::filesystem::temp_directory_path() / "parkade-level-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
@@ -66,15 +69,6 @@ class LevelSceneBase {
     eng::Application::setAssetsPath(std::string(PARKADE_SOURCE_DIR) + "/assets");
     eng::PlayerPrefs::Open(dir_ + "/prefs.sqlite3");
     eng::Log::SetEcho(std::getenv("PARKADE_TEST_ECHO") != nullptr);
-    eng::Log::ClearCapture();
-    eng::SessionReport::runs().clear();
-    eng::SceneManager::ClearRegistry();
-    eng::Resources::Clear();
-    eng::ScriptedInput::Clear();
-    eng::Input::Reset();
-    eng::Physics::ResetSettings();
-    car::VehicleCamera::SetRunMode(car::CameraMode::Chase);
-    app::ResetLevelLayouts();
     app::Options o;
     o.headless = true;
     o.autoplay = autoplay;
@@ -82,7 +76,7 @@ class LevelSceneBase {
     o.level = level;
     app::SetCurrent(o);
     engine = std::make_unique<eng::Engine>();
-    render::InstallHeadless(*engine);  // the headless front end, as parkade --headless runs it
+    app::InstallHeadless(*engine);  // the headless front end, as parkade --headless runs it
     eng::Time::setTimeScale(1);
     eng::SceneManager::Register(4, "MainMenu", [](eng::Scene&) { eng::GameObject::Create("Menu"); });
     app::RegisterLevelScene(5);
@@ -184,7 +178,7 @@ TEST_P(LevelSceneTest, AutopilotWinsTheLevel) {
 
 // The screens' buttons by object path, as a player presses them.
 TEST_F(LevelScreensTest, ButtonsRunTheLevelFlow) {
-  namespace paths = app::level_paths;
+  namespace paths = game::level_paths;
   eng::SceneManager::LoadScene("Day");
   engine->RunFrames(2);
   GameManager* gm = GameManager::Instance();
@@ -244,7 +238,7 @@ class KeyboardDriveTest : public ::testing::Test, protected LevelSceneBase {
 TEST_F(KeyboardDriveTest, FirstLevelParkedWithTheKeys) {
   eng::SceneManager::LoadScene("Day");
   engine->RunFrames(2);
-  ASSERT_TRUE(eng::ScriptedInput::Press(app::level_paths::kStart));
+  ASSERT_TRUE(eng::ScriptedInput::Press(game::level_paths::kStart));
   engine->RunFrames(2);
   ObjectivesHandler* oh = ObjectivesHandler::Instance();
   ASSERT_NE(oh, nullptr);

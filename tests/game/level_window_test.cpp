@@ -28,11 +28,11 @@ namespace {
 TEST(LevelWindow, LevelInPlayShowsLotHudAndMiniMap) {
   std::filesystem::path dir = testsupport::MakeScratchDir("parkade-levelwin");
   ASSERT_FALSE(dir.empty());
-  eng::Application::ResetForTests();
+  eng::Application::ResetState();
   testsupport::UseDataFolder(dir);
   eng::Application::setAssetsPath(std::string(PARKADE_SOURCE_DIR) + "/assets");
   eng::Log::SetEcho(false);
-  app::ResetLevelLayouts();
+  app::ResetState();
   app::Options o;
   o.autoplay = true;
   o.startScene = "Day";

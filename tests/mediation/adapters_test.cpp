@@ -31,7 +31,7 @@ TEST_F(MediationTest, AudienceNetworkInterstitialFallsBackThroughTheIdSetOfTheSe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.selector);
     engine.reset();
-    mediation::ResetStaticsForTests();
+    mediation::ResetState();
     Configure(FillPolicy(1.0, 0.1, FailUnits("fan", "interstitial", c.failing)));
     engine = std::make_unique<eng::Engine>();
     ads::Simulation::Install(*engine);
@@ -150,7 +150,7 @@ TEST_F(MediationTest, UnityRewardedVideoPaysOnlyWhenFinished) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     engine.reset();
-    mediation::ResetStaticsForTests();
+    mediation::ResetState();
     Configure(FillPolicy(0.0, 0.1,
                          std::string(R"(, "unityads": {"supported": true, "viewer": )") + c.viewer +
                              R"(, "placements": {"rewardedVideo": {"ready_after": 0.2, "fill": 1, "rewarded": true, "skippable": true}}})"));
@@ -178,7 +178,7 @@ TEST_F(MediationTest, UnsupportedUnityAdsIsNeverReadyWhateverInitialisesFirst) {
   for (bool bannerFirst : {true, false}) {
     SCOPED_TRACE(bannerFirst ? "banner first" : "adapter first");
     engine.reset();
-    mediation::ResetStaticsForTests();
+    mediation::ResetState();
     Configure(FillPolicy(1.0, 0.1, R"(, "unityads": {"supported": false, "placements": {
         "video": {"ready_after": 0.2, "fill": 1}, "rewardedVideo": {"ready_after": 0.2, "fill": 1, "rewarded": true}}})"));
     engine = std::make_unique<eng::Engine>();

@@ -2,7 +2,6 @@
 // the delayed interstitial request, the rewarded-video button and the
 // game's own call functions.
 #include "fixture.h"
-#include "game/AdCalls.h"
 #include "mediation/AdCallingHelper.h"
 #include "mediation/AdLoadWarning.h"
 #include "mediation/GameplayPrefab.h"
@@ -10,6 +9,7 @@
 #include "mediation/WatchVideoCaller.h"
 #include "platform/engine/input.h"
 #include "platform/ui/ui.h"
+#include "shared/AdCalls.h"
 
 namespace {
 
@@ -23,7 +23,9 @@ class CallPoints : public MediationTest {
       eng::GameObject* canvas = eng::GameObject::Create("MenuCanvas");
       canvas->AddComponent<ui::Canvas>();
       ui::RectTransform::Of(canvas)->Stretch();
-      mediation::AttachMenuCallPoints(canvas);
+      eng::GameObject* loading = eng::GameObject::Create("LoadingScreen", canvas);
+      loading->SetActive(false);
+      mediation::AttachMenuCallPoints(canvas, loading);
     });
     eng::SceneManager::Register(5, "Day", [](eng::Scene&) {
       eng::GameObject* canvas = eng::GameObject::Create("LevelCanvas");
@@ -33,10 +35,8 @@ class CallPoints : public MediationTest {
         p->SetActive(false);
         return p;
       };
-      eng::GameObject* success = panel("SuccessPanel");
-      eng::GameObject* fail = panel("FailPanel");
       eng::GameObject* gameplay = panel("GamePlayPanel");
-      mediation::AttachLevelCallPoints(success, fail, gameplay);
+      mediation::AttachLevelCallPoints(gameplay);
     });
   }
   void Open(int index) {
@@ -100,17 +100,27 @@ TEST_F(CallPoints, PauseWithTimeStoppedStillAsksAfterTheDelayInRealTime) {
   EXPECT_EQ(Events(kDirect), 1u);
 }
 
-TEST_F(CallPoints, TheLevelEndScreenAsksForAGpInterstitial) {
+// The level screen component sits on the menu's level loading screen: a GP
+// interstitial when that screen first shows, and a banner after a house ad.
+TEST_F(CallPoints, TheLevelLoadingScreenAsksForAGpInterstitialOnce) {
   Manager();
   Order(1, "fb");
-  Open(5);
+  Order(3, "admob");
+  Open(4);
   Forget();
-  eng::Time::setTimeScale(0);
-  Show("LevelCanvas/SuccessPanel");
+  FbInter().fb_idSelector = 2;
+  Show("MenuCanvas/LoadingScreen");
   Seconds(1.5);
   EXPECT_EQ(Lines("*************Load_Instertitial from Helper  GP  **************"), 1u);
   EXPECT_EQ(Events("ADShow Facebook"), 1u);
   EXPECT_EQ(FbInter().fb_idSelector, 0);
+  EXPECT_EQ(eng::Time::timeScale(), 1.f);
+  EXPECT_EQ(AdsMainManagerController::crossbtn.count(), 2) << "the menu's and the loading screen's";
+  eng::GameObject::Find("MenuCanvas/LoadingScreen")->SetActive(false);
+  EXPECT_EQ(AdsMainManagerController::crossbtn.count(), 1);
+  Show("MenuCanvas/LoadingScreen");
+  Seconds(1.5);
+  EXPECT_EQ(Lines("*************Load_Instertitial from Helper  GP  **************"), 1u) << "asked on its first showing only";
 }
 
 TEST_F(CallPoints, TheDrivingScreenUsesTheSmartBannerAndReloadsItAfterAHouseAd) {
@@ -166,8 +176,9 @@ TEST_F(CallPoints, WithoutNetworkTheScreensAskForNothing) {
   eng::Application::setInternetReachability(eng::NetworkReachability::NotReachable);
   Forget();
   Open(4);
+  Show("MenuCanvas/LoadingScreen");
+  Step();
   Open(5);
-  Show("LevelCanvas/SuccessPanel");
   Show("LevelCanvas/GamePlayPanel");
   Seconds(2);
   EXPECT_EQ(AdsMainManagerController::crossbtn.count(), 0);
@@ -187,7 +198,7 @@ TEST_F(CallPoints, TheGameCallsEndInTheCatchAllWithoutTheAdComponents) {
       {"LoadBannerAd", [] { adcalls::LoadBannerAd(); }},
   };
   for (bool templates : {true, false}) {
-    if (!templates) eng::Resources::Clear();
+    if (!templates) eng::Resources::ResetState();
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       Forget();

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "adsdk/AdComponentLinks.h"
 #include "adsdk/AdIDs.h"
 #include "adsdk/QuorvaneAds.h"
-#include "adsdk/Quorvanelocal.h"
+#include "mediation/AdsFBInterstitialController.h"
 #include "mediation/AdsFB_BannerController.h"
 #include "mediation/AdsFB_RewardVideoController.h"
-#include "mediation/AdsFBInterstitialController.h"
 #include "mediation/AdsMainManagerController.h"
 #include "mediation/AdsManagerMainMenu.h"
 #include "mediation/AdsUnityAdsController.h"
@@ -54,22 +54,12 @@ inline std::string FillPolicy(double fill = 1.0, double latency = 0.1, const std
 class MediationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetEngineState();
+    testsupport::ResetProcessState();
     dataDir = testsupport::MakeScratchDir("parkade-med");
     ASSERT_FALSE(dataDir.empty());
-    eng::Application::ResetForTests();
     eng::Application::setPlatform(eng::RuntimePlatform::Android);
     eng::Application::setInternetReachability(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
     testsupport::UseDataFolder(dataDir);
-    ads::Ledger::SetPath("");
-    ads::Ledger::Clear();
-    analytics::EventLog::ClearForTests();
-    analytics::FacebookSdk::ResetForTests();
-    analytics::Flurry::ResetForTests();
-    QuorvaneAds::ResetToStartValues();
-    AdIDs::ResetToStartValues();
-    AdComponentLinks::Reset();
-    mediation::ResetStaticsForTests();
     FillIds();
     QuorvaneAds::AdmobFill = true;
     Configure(FillPolicy());
@@ -82,11 +72,11 @@ class MediationTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    mediation::ResetStaticsForTests();
-    eng::Resources::Clear();
+    mediation::ResetState();
+    eng::Resources::ResetState();
     eng::PlayerPrefs::Close();
-    QuorvaneAds::ResetToStartValues();
-    AdIDs::ResetToStartValues();
+    QuorvaneAds::ResetState();
+    AdIDs::ResetState();
     testsupport::RemoveScratchDir(dataDir);
   }
 
@@ -141,7 +131,7 @@ class MediationTest : public ::testing::Test {
   }
   static void Forget() {
     eng::Log::ClearCapture();
-    analytics::EventLog::ClearForTests();
+    analytics::EventLog::ResetState();
   }
 
   static AdsManagerMainMenu& Admob() { return *AdsManagerMainMenu::instance; }

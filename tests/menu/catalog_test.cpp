@@ -1,9 +1,9 @@
 // The vehicle catalogue file: the shipped one, and broken ones.
 #include <set>
 
-#include "menu_fixture.h"
-#include "game/GameKeys.h"
 #include "menu/VehicleCatalog.h"
+#include "menu_fixture.h"
+#include "shared/GameKeys.h"
 
 namespace {
 

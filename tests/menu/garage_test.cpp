@@ -1,10 +1,10 @@
 // The garage, panels, delayed level load and the menu's outside calls,
 // through a small scene wired like the main menu.
-#include "game/GameKeys.h"
-#include "menu/CustomAnalytics.h"
 #include "menu/LevelSelectCarousel.h"
 #include "menu/PlayerCarsSpecUI.h"
 #include "menu_fixture.h"
+#include "shared/CustomAnalytics.h"
+#include "shared/GameKeys.h"
 
 using game::GameKeys;
 

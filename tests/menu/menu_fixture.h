@@ -30,19 +30,12 @@
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetEngineState();
-    eng::Application::ResetForTests();
+    testsupport::ResetProcessState();
     dir_ = testsupport::MakeScratchDir("parkade-menu");
     ASSERT_FALSE(dir_.empty());
     eng::Application::setAssetsPath(PARKADE_SOURCE_DIR "/assets");
     testsupport::UseDataFolder(dir_);
     eng::PlayerPrefs::DeleteAll();
-    audio::ResetForTests();
-    audio::AudioMixer::ClearRegistry();
-    car::Settings::Reset();
-    menu::VehicleCatalog::Reset();
-    PlayerCars::ResetForTests();
-    analytics::EventLog::ClearForTests();
     engine = std::make_unique<eng::Engine>();
   }
   void TearDown() override {

@@ -4,10 +4,10 @@
 #include "app/options.h"
 #include "app/startup_scenes.h"
 #include "controls/Controls.h"
-#include "game/GameKeys.h"
 #include "mediation/AdLoadWarning.h"
 #include "menu_fixture.h"
 #include "platform/ui/screen.h"
+#include "shared/GameKeys.h"
 
 using game::GameKeys;
 namespace paths = app::menu_paths;

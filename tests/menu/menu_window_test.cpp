@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include "app/menu_scene.h"
-#include "game/GameKeys.h"
 #include "menu/MainMenuHandler.h"
 #include "menu/PlayerCars.h"
 #include "menu/VehicleCatalog.h"
@@ -24,6 +23,7 @@
 #include "platform/render/components.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui.h"
+#include "shared/GameKeys.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/window_fixture.h"
 
@@ -58,15 +58,12 @@ struct Shot {
 class MenuWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Log::SetEcho(false);
-    eng::Application::ResetForTests();
+    testsupport::ResetProcessState();
     dir_ = testsupport::MakeScratchDir("parkade-menu-window");
     ASSERT_FALSE(dir_.empty());
     eng::Application::setAssetsPath(PARKADE_SOURCE_DIR "/assets");
     testsupport::UseDataFolder(dir_);
     eng::PlayerPrefs::DeleteAll();
-    menu::VehicleCatalog::Reset();
-    PlayerCars::ResetForTests();
     engine_ = std::make_unique<eng::Engine>(eng::EngineOptions{false, 1.0 / 60.0, false});
     testsupport::OpenWindow(*engine_, window_);
   }

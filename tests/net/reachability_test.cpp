@@ -27,7 +27,7 @@ TEST(Reachability, NamesAndConnectedTest) {
   }
   EXPECT_FALSE(eng::ParseNetworkReachability("WiFi").has_value());
   EXPECT_FALSE(eng::ParseNetworkReachability("").has_value());
-  eng::Application::ResetForTests();
+  eng::Application::ResetState();
 }
 
 }  // namespace

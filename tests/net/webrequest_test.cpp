@@ -26,6 +26,7 @@
 #include "platform/net/origin_map.h"
 #include "platform/net/webrequest.h"
 #include "platform/net/websystem.h"
+#include "tests/support/process_state.h"
 
 namespace fs = std::filesystem;
 using eng::WebRequest;
@@ -145,6 +146,7 @@ class WebRequestTest : public ::testing::Test {
     server_ = nullptr;
   }
   void SetUp() override {
+    testsupport::ResetProcessState();
     auto& s = WebRequests::settings();
     s = eng::WebSettings{};
     s.maxBytes = kLimit;

@@ -17,6 +17,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "tests/support/process_state.h"
 
 using namespace eng;
 
@@ -25,16 +26,13 @@ namespace {
 class PhysicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Log::SetEcho(false);
-    Log::ClearCapture();
-    SceneManager::ClearRegistry();
-    Physics::ResetSettings();
+    testsupport::ResetProcessState();
     engine = std::make_unique<Engine>();
     Time::setTimeScale(1);
   }
   void TearDown() override {
     engine.reset();
-    Physics::ResetSettings();
+    Physics::ResetState();
   }
 
   GameObject* Ground() {

@@ -16,6 +16,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/prefs/prefs.h"
+#include "tests/support/process_state.h"
 
 namespace fs = std::filesystem;
 using eng::PlayerPrefs;
@@ -25,11 +26,11 @@ namespace {
 class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    testsupport::ResetProcessState();
     std::string tmpl = (fs::temp_directory_path() / "parkade-prefs-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
     file_ = dir_ + "/prefs.sqlite3";
-    eng::Log::ClearCapture();
   }
   void TearDown() override {
     PlayerPrefs::Close();

@@ -2,12 +2,15 @@
 // camera projection, quality table and meshes.
 #include <gtest/gtest.h>
 
+#include "app/front_end.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/gameobject.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/null_renderer.h"
 #include "platform/render/window.h"
 #include "platform/ui/screen.h"
+#include "tests/support/process_state.h"
 
 namespace {
 
@@ -15,10 +18,10 @@ using eng::Vec3;
 
 struct DrawListTest : ::testing::Test {
   void SetUp() override {
-    eng::Application::ResetForTests();
+    testsupport::ResetProcessState();
     ui::Screen::SetSize(1280, 720);
     engine = std::make_unique<eng::Engine>();
-    render::InstallHeadless(*engine);
+    app::InstallHeadless(*engine);
   }
   void TearDown() override {
     engine->UnloadEverything();
@@ -118,6 +121,57 @@ TEST_F(DrawListTest, QualityLevelsChangeScaleSamplesAndShadows) {
   engine->Step();
   EXPECT_EQ(render::HeadlessDrawList()->quality.shadows, M::Hard);
   EXPECT_EQ(render::HeadlessDrawList()->passes[0].shadowCasters.size(), 1u);
+}
+
+// Bounds and matrices are kept while nothing moves and the list's buffers
+// are reused: what moves, changes shape or goes away must show in the next
+// frame's list all the same.
+TEST_F(DrawListTest, MovedReshapedAndRemovedRenderersShowInTheNextList) {
+  auto* cam = MakeCamera("Cam", {0, 0, -10}, {0, 0, 0});
+  auto* mover = Box("Mover", {0, 0, 0});
+  auto* carrier = eng::GameObject::Create("Carrier");
+  mover->transform()->SetParent(carrier->transform(), true);
+  auto* gone = Box("Gone", {1, 0, 0});
+  auto own = std::make_shared<render::Mesh>(*render::Mesh::Box());
+  mover->mesh = own;
+  auto find = [](const render::CameraPass& p, const render::MeshRenderer* r) -> const render::DrawItem* {
+    for (auto& it : p.opaque)
+      if (it.mesh == r->mesh.get()) return &it;
+    return nullptr;
+  };
+  engine->Step();
+  ASSERT_EQ(render::HeadlessDrawList()->passes[0].opaque.size(), 2u);
+  EXPECT_NEAR(mover->worldBounds().max.x, 0.5f, 1e-5f);
+
+  // The parent moves: the child's matrix and bounds follow.
+  carrier->transform()->setPosition({0, 0, 3});
+  engine->Step();
+  const render::DrawItem* it = find(render::HeadlessDrawList()->passes[0], mover);
+  ASSERT_NE(it, nullptr);
+  EXPECT_NEAR(it->model[3].z, 3.f, 1e-5f);
+  EXPECT_NEAR(it->distance, 13.f, 1e-3f);
+  EXPECT_NEAR(mover->worldBounds().min.z, 2.5f, 1e-5f);
+
+  // The mesh grows without anything moving: the bounds follow.
+  for (auto& v : own->vertices) v.position *= 4.f;
+  own->MarkChanged();
+  EXPECT_NEAR(mover->worldBounds().max.x, 2.f, 1e-5f);
+
+  // Out of view and removed: gone from the list, nothing left over.
+  carrier->transform()->setPosition({0, 0, -50});
+  gone->setEnabled(false);
+  engine->Step();
+  EXPECT_TRUE(render::HeadlessDrawList()->passes[0].opaque.empty());
+  EXPECT_EQ(render::HeadlessDrawList()->culledByFrustum, 1);
+
+  // A camera less: one pass less, and the other camera's pass is its own.
+  auto* second = MakeCamera("Second", {0, 0, 10}, {0, 0, 0});
+  engine->Step();
+  ASSERT_EQ(render::HeadlessDrawList()->passes.size(), 2u);
+  second->setEnabled(false);
+  engine->Step();
+  ASSERT_EQ(render::HeadlessDrawList()->passes.size(), 1u);
+  EXPECT_EQ(render::HeadlessDrawList()->passes[0].camera, cam);
 }
 
 TEST(Meshes, PrimitivesAndCompoundsHaveConsistentGeometry) {

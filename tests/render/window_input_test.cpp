@@ -11,6 +11,7 @@
 #include "platform/engine/input.h"
 #include "platform/render/window.h"
 #include "platform/ui/screen.h"
+#include "tests/support/process_state.h"
 #include "tests/support/window_fixture.h"
 
 namespace {
@@ -18,8 +19,7 @@ namespace {
 class WindowInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Application::ResetForTests();
-    eng::Input::Reset();
+    testsupport::ResetProcessState();
     engine_ = std::make_unique<eng::Engine>(eng::EngineOptions{false, 1.0 / 60.0, false});
     testsupport::OpenWindow(*engine_, window_);
     if (!window_) return;
@@ -27,7 +27,7 @@ class WindowInput : public ::testing::Test {
   }
   void TearDown() override {
     engine_.reset();
-    eng::Input::Reset();
+    eng::Input::ResetState();
   }
   void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
     SDL_Event e{};

@@ -25,7 +25,7 @@ using testsupport::Shot;
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Application::ResetForTests();
+    testsupport::ResetProcessState();
     engine_ = std::make_unique<eng::Engine>(eng::EngineOptions{false, 1.0 / 60.0, false});
     testsupport::OpenWindow(*engine_, window_);
     if (!window_) return;

@@ -1,10 +1,15 @@
 // The game binary from scene 0, headless, against its in-process
 // configuration server: consent (autoplay presses OK), splash, main menu; a
-// second start skips the consent screen and fetches no cached icon again.
-// And the server start itself when its port is taken.
+// second start skips the consent screen and fetches no cached icon again;
+// the same against a server of the test's own on another port. And the
+// server start itself when its port is taken.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +22,8 @@
 #include "app/options.h"
 #include "build_settings.h"
 #include "platform/engine/log.h"
+#include "platform/net/origin_map.h"
+#include "tests/support/process_state.h"
 
 namespace fs = std::filesystem;
 
@@ -65,6 +72,7 @@ double GameTimeOf(const std::string& jsonl, const std::string& name) {
 class StartupRun : public ::testing::Test {
  protected:
   void SetUp() override {
+    testsupport::ResetProcessState();
     std::string tmpl = (fs::temp_directory_path() / "parkade-e2e-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
@@ -76,13 +84,15 @@ class StartupRun : public ::testing::Test {
   fs::path dir_;
 };
 
+// The embedded server on a port the system picks (--config-port 0), so the
+// run never depends on the build's port being free; every address of the
+// documents follows it.
 TEST_F(StartupRun, ConsentSplashMenuThenConsentSkipped) {
-  RunResult r = Parkade("--headless --seconds 40 --summary --autoplay --data-dir " + dir_.string());
+  RunResult r = Parkade("--headless --seconds 40 --summary --autoplay --config-port 0 --data-dir " + dir_.string());
   ASSERT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("\"scene\":\"MainMenu\""), std::string::npos) << r.out;
   const std::string log = Slurp(dir_ / "device.log");
-  if (log.find("Config server not started") != std::string::npos)
-    GTEST_SKIP() << "port " << build_settings::kConfigServerPort << " is in use on this machine";
+  ASSERT_EQ(log.find("Config server not started"), std::string::npos) << log;
   for (const char* line : {"localadscomplete", "Acount type complete", "Globalxml type complete",
                            "NET (((((((((((((((((((((((((    = True", "nextscene", "loadnextscene"})
     EXPECT_NE(log.find(line), std::string::npos) << line;
@@ -100,11 +110,53 @@ TEST_F(StartupRun, ConsentSplashMenuThenConsentSkipped) {
   EXPECT_TRUE(fs::exists(dir_ / "com.parkade.trucksim.png"));
 
   // Second start: consent was given, so no autoplay is needed to get through.
-  RunResult again = Parkade("--headless --seconds 40 --summary --data-dir " + dir_.string());
+  RunResult again = Parkade("--headless --seconds 40 --summary --config-port 0 --data-dir " + dir_.string());
   ASSERT_EQ(again.status, 0);
   EXPECT_NE(again.out.find("\"scene\":\"MainMenu\""), std::string::npos) << again.out;
   const std::string log2 = Slurp(dir_ / "device.log").substr(log.size());
   EXPECT_EQ(log2.find("GET /icons/com.parkade.trucksim.png"), std::string::npos);
+}
+
+// `adconfig serve` started by the test on a port the system picks, and the
+// game without its own server pointed there: the documents, the probe and
+// the icons all come from it although the documents name the build's port.
+TEST_F(StartupRun, WithoutTheEmbeddedServerEveryAddressFollowsTheConfigPort) {
+  const fs::path served = dir_ / "served.txt";
+  pid_t pid = 0;
+  std::string exe = std::string(PARKADE_BIN_DIR) + "/adconfig";
+  const char* argv[] = {exe.c_str(), "serve", "--port", "0", nullptr};
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, served.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &fa, nullptr, const_cast<char* const*>(argv), environ), 0);
+  posix_spawn_file_actions_destroy(&fa);
+  struct Stop {
+    pid_t pid;
+    ~Stop() {
+      kill(pid, SIGTERM);
+      int status = 0;
+      waitpid(pid, &status, 0);
+    }
+  } stop{pid};
+  int port = 0;
+  for (int i = 0; i < 500 && !port; ++i) {
+    std::string head = Slurp(served);
+    size_t at = head.find("http://127.0.0.1:");
+    if (at != std::string::npos) port = std::atoi(head.c_str() + at + 17);
+    if (!port) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GT(port, 0) << Slurp(served);
+  RunResult r = Parkade("--headless --seconds 30 --summary --autoplay --no-config-server --config-port " +
+                        std::to_string(port) + " --data-dir " + dir_.string());
+  ASSERT_EQ(r.status, 0);
+  const std::string log = Slurp(dir_ / "device.log");
+  const std::string requests = Slurp(served);
+  for (const char* path : {"GET /probe.html 200", "GET /config/account.xml 200", "GET /config/global.xml 200",
+                           "GET /icons/com.parkade.trucksim.png 200"})
+    EXPECT_NE(requests.find(path), std::string::npos) << path << "\n" << requests;
+  for (const char* line : {"NET (((((((((((((((((((((((((    = True", "Acount type complete", "Globalxml type complete"})
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  EXPECT_EQ(log.find("Config server on"), std::string::npos) << "no embedded server";
 }
 
 TEST(ConfigServerStart, PortTakenIsLoggedAndTheGameGoesOn) {
@@ -128,6 +180,7 @@ TEST(ConfigServerStart, PortTakenIsLoggedAndTheGameGoesOn) {
 
   o.noConfigServer = true;
   EXPECT_EQ(app::StartConfigServer(o), nullptr);
+  eng::OriginMap::Clear();
 }
 
 }  // namespace

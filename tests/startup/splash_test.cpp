@@ -43,10 +43,12 @@ TEST_F(SplashTest, AllDocumentsServedThenTheMenuWhenTheTimerFires) {
   EXPECT_TRUE(QuorvaneAds::Ad_RoundRobin);  // from the global document
   // The privacy text was read for the startup copy when the account fetch began.
   EXPECT_EQ(PrivacyTextGetter::privacy_Content, "Privacy text of the test.");
-  // No ad manager template in this build: the startup-ads step stops there.
+  // No ad manager template in this build: that startup step stops there,
+  // and the later ones still run (the analytics SDKs start).
   EXPECT_TRUE(eng::Log::Contains("Ads Not Initialized"));
   std::vector<std::string> flurry = analytics::EventLog::Names("flurry");
   EXPECT_NE(std::find(flurry.begin(), flurry.end(), "OnlineGame XML Available"), flurry.end());
+  EXPECT_NE(std::find(flurry.begin(), flurry.end(), "Consent Check"), flurry.end());
 
   double t = MenuTime();
   ASSERT_GT(t, 0);
@@ -55,6 +57,7 @@ TEST_F(SplashTest, AllDocumentsServedThenTheMenuWhenTheTimerFires) {
   EXPECT_TRUE(HasLine("nextscene"));
   EXPECT_TRUE(eng::Log::Contains("loadnextscene"));
   EXPECT_FALSE(Quorvanelocal::onetimetimer);
+  EXPECT_TRUE(analytics::FacebookSdk::IsInitialized());
 }
 
 struct AccountCase {
@@ -215,8 +218,8 @@ TEST_F(SplashTest, IconsFetchedOncePerDeviceInListOrder) {
 
   // Next start on the same device: nothing already cached is fetched again.
   engine.reset();
-  QuorvaneAds::ResetToStartValues();
-  Quorvanelocal::ResetStaticsToStartValues();
+  QuorvaneAds::ResetState();
+  Quorvanelocal::ResetState();
   engine = std::make_unique<eng::Engine>();
   engine->Own<eng::WebRequestSystem>();
   server->Set("/icons/com.parkade.cargoship.png", 200, Png(8, 8));

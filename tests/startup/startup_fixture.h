@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "adsdk/AGameUtils.h"
+#include "adsdk/AdComponentLinks.h"
 #include "adsdk/AdIDs.h"
 #include "adsdk/QuorvaneAds.h"
 #include "adsdk/Quorvanelocal.h"
@@ -40,7 +41,6 @@
 #include "platform/media/codec.h"
 #include "platform/net/websystem.h"
 #include "platform/prefs/prefs.h"
-#include "tests/support/adsdk_state.h"
 #include "tests/support/engine_fixture.h"
 
 namespace fs = std::filesystem;
@@ -118,25 +118,18 @@ class TestServer {
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    testsupport::ResetProcessState(3);
     dir_ = testsupport::MakeScratchDir("parkade-startup");
     ASSERT_FALSE(dir_.empty());
     data_ = dir_ / "data";
     streaming_ = dir_ / "streaming";
     fs::create_directories(data_);
     fs::create_directories(streaming_);
-    testsupport::ResetEngineState();
-    eng::Application::ResetForTests();
     eng::Application::setStreamingAssetsPath(streaming_.string());
     eng::Application::setPlatform(eng::RuntimePlatform::Android);
     eng::Application::setInternetReachability(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
     testsupport::UseDataFolder(data_);
     eng::PlayerPrefs::DeleteAll();
-    testsupport::ResetAdSdkState(3);
-    AdComponentLinks::Reset();
-    AdsConsentFirstController::firstcount = 0;
-    Privacy_PolicyUIText::check = false;
-    Privacy_PolicyUIText::result = "";
-    PrivacyTextGetter::privacy_Content = "";
     engine = std::make_unique<eng::Engine>();
     engine->Own<eng::WebRequestSystem>();
     eng::SceneManager::Register(4, "MainMenu", [](eng::Scene&) { eng::GameObject::Create("MenuRoot"); });

@@ -1,6 +1,5 @@
-// Set-up shared by the test fixtures: the engine's process-wide state put
-// back to a fresh start, and a scratch data folder per test. Header only:
-// each test program builds what it calls, and the folder needs no target.
+// Set-up shared by the test fixtures: the process-wide reset and a scratch
+// data folder per test.
 #pragma once
 #include <stdlib.h>
 
@@ -9,24 +8,10 @@
 #include <system_error>
 
 #include "platform/engine/application.h"
-#include "platform/engine/input.h"
-#include "platform/engine/log.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/scene.h"
 #include "platform/prefs/prefs.h"
+#include "tests/support/process_state.h"
 
 namespace testsupport {
-
-// Quiet, empty log capture; no registered scenes, loaded resources, scripted
-// input or held keys and touches. Call before making the test's engine.
-inline void ResetEngineState() {
-  eng::Log::SetEcho(false);
-  eng::Log::ClearCapture();
-  eng::SceneManager::ClearRegistry();
-  eng::Resources::Clear();
-  eng::ScriptedInput::Clear();
-  eng::Input::Reset();
-}
 
 // A new empty folder "<prefix>-XXXXXX" under the system's temporary folder;
 // "" when none could be made.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/front_end.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/math.h"
 #include "platform/engine/time.h"
@@ -17,14 +18,16 @@
 
 namespace testsupport {
 
-// Opens the window on `engine` (no vsync, no sound) into `window`. Without a
-// display the test is skipped, and under Xvfb (PARKADE_XVFB set) it fails;
-// `window` is null then and the caller returns at once.
+// Opens the window on `engine` (no vsync, no sound) into `window`, with the
+// run's front end around it. Without a display the test is skipped, and
+// under Xvfb (PARKADE_XVFB set) it fails; `window` is null then and the
+// caller returns at once.
 inline void OpenWindow(eng::Engine& engine, render::Window*& window) {
-  render::WindowOptions o;
-  o.vsync = false;
-  o.audio = false;
-  window = render::CreateWindowSystem(engine, o);
+  app::FrontEndOptions o;
+  o.kind = app::FrontEnd::Window;
+  o.window.vsync = false;
+  o.sound = false;
+  window = app::InstallFrontEnd(engine, o);
   if (!window) {
     if (std::getenv("PARKADE_XVFB")) FAIL() << "no window under Xvfb";
     GTEST_SKIP() << "no display";

@@ -177,4 +177,59 @@ TEST_F(TextLayout, WrapsAlignsAndTruncatesInTheRect) {
   EXPECT_EQ(all.vertices.size(), 18u);
 }
 
+// The wrapped lines and their widths are kept between frames: each thing
+// they depend on, changed alone, must still give the fresh result.
+TEST_F(TextLayout, KeptShapingFollowsTextSizeWidthAndHeight) {
+  auto* canvas = MakeCanvas();
+  auto* go = Rect(canvas->gameObject(), "Label", {0.5f, 0.5f}, {400, 200});
+  auto* t = go->AddComponent<ui::Text>();
+  t->fontSize = 20;
+  t->text = "one two three four five six seven eight";
+  auto blocks = [&] {
+    ui::Mesh2D m;
+    t->BuildText(m, 1.f, false);
+    return m.vertices.size() / 6;  // one quad per line
+  };
+  auto widest = [&] {
+    ui::Mesh2D m;
+    t->BuildText(m, 1.f, false);
+    float w = 0;
+    for (size_t i = 0; i + 5 < m.vertices.size(); i += 6) w = std::max(w, m.vertices[i + 2].pos.x - m.vertices[i].pos.x);
+    return w;
+  };
+  const size_t wide = blocks();
+  const float oneLine = widest();
+  ui::RectTransform::Of(go)->sizeDelta = {120, 200};  // narrower: more lines
+  EXPECT_GT(blocks(), wide);
+  ui::RectTransform::Of(go)->sizeDelta = {400, 200};
+  EXPECT_EQ(blocks(), wide);
+  t->text = "one";  // shorter text: narrower line
+  const float small = widest();
+  EXPECT_LT(small, oneLine);
+  t->fontSize = 40;  // larger: wider
+  EXPECT_GT(widest(), small * 1.5f);
+  t->fontSize = 20;
+  EXPECT_EQ(widest(), small);
+  t->text = "a\nb\nc\nd";
+  ui::RectTransform::Of(go)->sizeDelta = {400, 50};  // shorter: lines cut
+  const size_t cut = blocks();
+  ui::RectTransform::Of(go)->sizeDelta = {400, 200};
+  EXPECT_GT(blocks(), cut);
+
+  // Rasterized: a new wrap gives a new texture even when the widest line
+  // keeps its width, and the same settings keep the texture.
+  if (ui::FindFontFile("").empty()) return;
+  t->text = "aaaa aaaa";
+  ui::RectTransform::Of(go)->sizeDelta = {400, 200};
+  ui::Mesh2D a, same, wrapped;
+  t->BuildText(a, 1.f, true);
+  t->BuildText(same, 1.f, true);
+  EXPECT_EQ(same.texture, a.texture);
+  ui::RectTransform::Of(go)->sizeDelta = {ui::Font::Get("", 20, false, false)->MeasureWidth("aaaa") + 4.f, 200};
+  t->BuildText(wrapped, 1.f, true);
+  ASSERT_NE(wrapped.texture, nullptr);
+  EXPECT_NE(wrapped.texture, a.texture);
+  EXPECT_GT(wrapped.texture->height(), a.texture->height());
+}
+
 }  // namespace

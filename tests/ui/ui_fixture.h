@@ -8,10 +8,11 @@
 #include "platform/engine/gameobject.h"
 #include "platform/engine/input.h"
 #include "platform/ui/ui.h"
+#include "tests/support/process_state.h"
 
 struct UiFixture : ::testing::Test {
   void SetUp() override {
-    eng::Input::Reset();
+    testsupport::ResetProcessState();
     ui::Screen::SetSize(1280, 720);
     engine = std::make_unique<eng::Engine>();
     events = ui::Install(*engine);
@@ -20,7 +21,7 @@ struct UiFixture : ::testing::Test {
     engine->UnloadEverything();
     engine.reset();
     ui::Screen::SetSize(1280, 720);
-    eng::Input::Reset();
+    eng::Input::ResetState();
   }
   ui::Canvas* MakeCanvas(const std::string& name = "Canvas", int order = 0) {
     auto* go = eng::GameObject::Create(name);

@@ -305,12 +305,12 @@ LintReport Lint(const LintOptions& opt) {
   eng::Application::setPersistentDataPath(scratch.path());
   eng::PlayerPrefs::Open(scratch.path() + "/prefs.sqlite3");
   eng::Application::setPlatform(opt.android ? eng::RuntimePlatform::Android : eng::RuntimePlatform::Desktop);
-  android::Device::ResetForTests();
+  android::Device::ResetState();
   android::Device::setInstalledPackagesFromList(opt.installedApps);
 
-  AdIDs::ResetToStartValues();
-  QuorvaneAds::ResetToStartValues();
-  Quorvanelocal::ResetStaticsToStartValues();
+  AdIDs::ResetState();
+  QuorvaneAds::ResetState();
+  Quorvanelocal::ResetState();
   AGameUtils::MORE_APPS_DN = "";
   AGameUtils::FLURRY_ID = "";
   UtilsKvtSdk::isDebugOn = false;

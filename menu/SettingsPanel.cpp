@@ -1,5 +1,5 @@
 // The settings screen and control-scheme chooser, built from the menu's widgets.
-#include "controls/SettingsPanel.h"
+#include "menu/SettingsPanel.h"
 
 #include "controls/Controls.h"
 #include "controls/Settings.h"
@@ -8,7 +8,7 @@
 #include "menu/MenuWidgets.h"
 #include "platform/engine/application.h"
 
-namespace controls {
+namespace menu {
 
 namespace w = menu::widgets;
 namespace pal = menu::widgets::palette;
@@ -141,4 +141,4 @@ Settings* BuildSettingsScreen(GameObject* panel, bool isMainMenu, MainMenuHandle
   return s;
 }
 
-}  // namespace controls
+}  // namespace menu

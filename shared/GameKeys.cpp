@@ -1,5 +1,5 @@
 // Stored keys of the game side and the shared level rules.
-#include "game/GameKeys.h"
+#include "shared/GameKeys.h"
 
 #include <random>
 

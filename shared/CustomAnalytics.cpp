@@ -1,5 +1,5 @@
 // Level and menu events to Firebase Analytics, with their debug lines.
-#include "menu/CustomAnalytics.h"
+#include "shared/CustomAnalytics.h"
 
 #include <exception>
 #include <functional>

@@ -1,13 +1,13 @@
 // Autoplay driver. The vehicle's origin is on the ground under the middle of
 // the body; the waypoints are where that point should pass, the last one of
 // an objective is the middle of its parking target.
-#include "app/autopilot.h"
+#include "game/Autopilot.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/level_scene.h"
 #include "game/GameManager.h"
+#include "game/LevelPaths.h"
 #include "game/ObjectivesHandler.h"
 #include "game/Parker.h"
 #include "platform/carcontroller/vehicle.h"
@@ -17,7 +17,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 
-namespace app {
+namespace game {
 
 using eng::Vec3;
 
@@ -106,7 +106,8 @@ void Autopilot::Update() {
   car::Vehicle* v = go ? go->GetComponent<car::Vehicle>() : nullptr;
   if (!v) return;
   if (v != vehicle_.get()) {
-    const auto& layouts = LevelLayouts();
+    if (!levels) return;
+    const auto& layouts = *levels;
     int m = oh->CurrentMission;
     if (m < 0 || m >= int(layouts.size()) || oh->Progress >= int(layouts[m].objectives.size())) return;
     StartPath(v, layouts[m].objectives[oh->Progress].autopilot);
@@ -273,4 +274,4 @@ void Autopilot::Drive(car::Vehicle* v) {
   SetPedals(vertical, steer);
 }
 
-}  // namespace app
+}  // namespace game

@@ -1,6 +1,6 @@
 // The game's call points into the ad layer. Each goes through the ad layer's
 // catch-all, so with the ad components absent it logs "Ads Not Initialized".
-#include "game/AdCalls.h"
+#include "shared/AdCalls.h"
 
 #include "mediation/AdCallingHelper.h"
 #include "mediation/AdLoadWarning.h"

@@ -1,5 +1,5 @@
-// The audio backends: SDL2_mixer channels mirroring the sources' state, or
-// nothing but the state (headless, CI, no device).
+// The SDL2_mixer backend: mixer channels mirroring the sources' state, and
+// the decoding of sound files through the mixer.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -9,7 +9,9 @@
 #include <cstring>
 #include <map>
 
-#include "platform/audio/audio.h"
+#include "platform/audio/sdl_audio.h"
+
+#include "platform/audio/null_audio.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 
@@ -124,124 +126,117 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path) {
   return FromSamples(name, g_dev.freq, g_dev.channels, std::move(samples));
 }
 
-AudioSystem::AudioSystem(bool real) {
-  order = 50;
-  g_releaseClipData = ReleaseChunk;
-  if (!real) return;
+bool SdlAudio::OpenDevice() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     eng::Log::Warning(std::string("Audio: no audio device (") + SDL_GetError() + "); sound is off");
-    return;
+    return false;
   }
   if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
     eng::Log::Warning(std::string("Audio: cannot open the mixer (") + Mix_GetError() + "); sound is off");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
+    return false;
   }
   Mix_QuerySpec(&g_dev.freq, &g_dev.format, &g_dev.channels);
   Mix_AllocateChannels(kChannels);
   g_dev.open = true;
-  real_ = true;
+  g_releaseClipData = ReleaseChunk;
+  return true;
 }
 
-AudioSystem::~AudioSystem() {
-  if (real_) {
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    g_dev = Device{};
-  }
+SdlAudio::~SdlAudio() {
+  Mix_HaltChannel(-1);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  g_dev = Device{};
   Shadows().clear();
 }
 
-void AudioSystem::PostFrame() {
-  float dt = eng::Time::unscaledDeltaTime();
-  const bool paused = AudioListener::pause();
-  if (real_) {
-    static bool wasPaused = false;
-    if (paused != wasPaused) {
-      if (paused) Mix_Pause(-1);
-      else Mix_Resume(-1);
-      wasPaused = paused;
+void SdlAudio::BeginFrame(bool paused) {
+  if (paused != wasPaused_) {
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
+    wasPaused_ = paused;
+  }
+  // Sources that went away leave their channels.
+  for (int i = 0; i < kChannels; ++i) {
+    const void* o = g_dev.owner[size_t(i)];
+    if (!o) continue;
+    bool alive = false;
+    for (auto* s : ActiveSources()) {
+      if (s == o) alive = true;
+      for (auto& os : s->oneShots())
+        if (&os == o || os.channel == i) alive = true;
+    }
+    if (!alive) {
+      Mix_HaltChannel(i);
+      g_dev.owner[size_t(i)] = nullptr;
     }
   }
-  auto& shadows = Shadows();
-  // Sources that went away leave their channels.
-  if (real_)
-    for (int i = 0; i < kChannels; ++i) {
-      const void* o = g_dev.owner[size_t(i)];
-      if (!o) continue;
-      bool alive = false;
-      for (auto* s : ActiveSources()) {
-        if (s == o) alive = true;
-        for (auto& os : s->oneShots())
-          if (&os == o || os.channel == i) alive = true;
-      }
-      if (!alive) {
-        Mix_HaltChannel(i);
-        g_dev.owner[size_t(i)] = nullptr;
-      }
-    }
-  std::erase_if(shadows, [](auto& kv) {
+  std::erase_if(Shadows(), [](auto& kv) {
     return std::find(ActiveSources().begin(), ActiveSources().end(), kv.first) == ActiveSources().end();
   });
+}
 
-  for (AudioSource* s : ActiveSources()) {
-    auto& sh = shadows[s];
-    if (real_) {
-      if (sh.serial != s->startSerial) {
-        Release(s->channel, s);
-        sh.serial = s->startSerial;
-        if (s->isPlaying() && s->clip)
-          if (Mix_Chunk* ch = ChunkFor(*s->clip)) {
-            int c = FreeChannel();
-            if (c >= 0 && Mix_PlayChannel(c, ch, s->loop ? -1 : 0) >= 0) {
-              s->channel = c;
-              g_dev.owner[size_t(c)] = s;
-            }
-          }
-      }
-      if (s->channel >= 0) {
-        bool pausedNow = s->isPaused();
-        if (!s->isPlaying() && !pausedNow) Release(s->channel, s);
-        else {
-          if (pausedNow != sh.paused) {
-            if (pausedNow) Mix_Pause(s->channel);
-            else Mix_Resume(s->channel);
-            sh.paused = pausedNow;
-          }
-          Mix_Volume(s->channel, Volume(s->effectiveGain()));
+void SdlAudio::Sync(AudioSource& src) {
+  AudioSource* s = &src;
+  auto& sh = Shadows()[s];
+  if (sh.serial != s->startSerial) {
+    Release(s->channel, s);
+    sh.serial = s->startSerial;
+    if (s->isPlaying() && s->clip)
+      if (Mix_Chunk* ch = ChunkFor(*s->clip)) {
+        int c = FreeChannel();
+        if (c >= 0 && Mix_PlayChannel(c, ch, s->loop ? -1 : 0) >= 0) {
+          s->channel = c;
+          g_dev.owner[size_t(c)] = s;
         }
       }
-      for (auto& o : s->oneShots()) {
-        if (o.channel < 0 && o.time == 0 && o.clip)
-          if (Mix_Chunk* ch = ChunkFor(*o.clip)) {
-            int c = FreeChannel();
-            if (c >= 0 && Mix_PlayChannel(c, ch, 0) >= 0) {
-              o.channel = c;
-              g_dev.owner[size_t(c)] = &o;
-            }
-          }
-        if (o.channel >= 0) Mix_Volume(o.channel, Volume(s->effectiveGain() * o.volume));
+  }
+  if (s->channel >= 0) {
+    bool pausedNow = s->isPaused();
+    if (!s->isPlaying() && !pausedNow) Release(s->channel, s);
+    else {
+      if (pausedNow != sh.paused) {
+        if (pausedNow) Mix_Pause(s->channel);
+        else Mix_Resume(s->channel);
+        sh.paused = pausedNow;
       }
+      Mix_Volume(s->channel, Volume(s->effectiveGain()));
     }
-    s->Advance(dt);
-    auto& shots = s->oneShots();
-    for (auto& o : shots)
-      if (o.time >= (o.clip ? o.clip->length() : 0.f) && real_ && o.channel >= 0) {
-        if (g_dev.owner[size_t(o.channel)] == &o) {
-          Mix_HaltChannel(o.channel);
-          g_dev.owner[size_t(o.channel)] = nullptr;
+  }
+  for (auto& o : s->oneShots()) {
+    if (o.channel < 0 && o.time == 0 && o.clip)
+      if (Mix_Chunk* ch = ChunkFor(*o.clip)) {
+        int c = FreeChannel();
+        if (c >= 0 && Mix_PlayChannel(c, ch, 0) >= 0) {
+          o.channel = c;
+          g_dev.owner[size_t(c)] = &o;
         }
-        o.channel = -1;
       }
-    std::erase_if(shots, [](const AudioSource::OneShot& o) { return o.time >= (o.clip ? o.clip->length() : 0.f); });
-    // One-shots move in memory when the list changes; keep the owner table in step.
-    if (real_)
-      for (auto& o : shots)
-        if (o.channel >= 0) g_dev.owner[size_t(o.channel)] = &o;
+    if (o.channel >= 0) Mix_Volume(o.channel, Volume(s->effectiveGain() * o.volume));
   }
 }
 
-AudioSystem* Install(eng::Engine& engine, bool real) { return engine.Own<AudioSystem>(real); }
+void SdlAudio::Finishing(AudioSource& s) {
+  for (auto& o : s.oneShots())
+    if (o.time >= (o.clip ? o.clip->length() : 0.f) && o.channel >= 0) {
+      if (g_dev.owner[size_t(o.channel)] == &o) {
+        Mix_HaltChannel(o.channel);
+        g_dev.owner[size_t(o.channel)] = nullptr;
+      }
+      o.channel = -1;
+    }
+}
+
+void SdlAudio::Finished(AudioSource& s) {
+  // One-shots move in memory when the list changes; keep the owner table in step.
+  for (auto& o : s.oneShots())
+    if (o.channel >= 0) g_dev.owner[size_t(o.channel)] = &o;
+}
+
+AudioSystem* InstallSdlAudio(eng::Engine& engine) {
+  if (SdlAudio::OpenDevice()) return engine.Own<SdlAudio>();
+  return InstallNullAudio(engine);
+}
 
 }  // namespace audio

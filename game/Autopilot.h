@@ -15,7 +15,7 @@ namespace car {
 class Vehicle;
 }
 
-namespace app {
+namespace game {
 
 class Autopilot : public eng::Component {
  public:
@@ -23,6 +23,8 @@ class Autopilot : public eng::Component {
   bool quitAfterLevel = false;
   // Real seconds a screen is shown before its button is pressed.
   float buttonDelay = 0.6f;
+  // The levels whose objectives carry the waypoints driven.
+  const std::vector<LevelLayout>* levels = nullptr;
 
   void Update() override;
   void OnDisable() override;
@@ -56,4 +58,4 @@ class Autopilot : public eng::Component {
   bool pressed_ = false;
 };
 
-}  // namespace app
+}  // namespace game

@@ -8,7 +8,7 @@ class Controls;
 class MainMenuHandler;
 class Settings;
 
-namespace controls {
+namespace menu {
 
 // Volume sliders hold attenuations in decibels; the steering slider a factor.
 constexpr float kVolumeMin = -40.f;
@@ -30,4 +30,4 @@ Settings* BuildSettingsScreen(eng::GameObject* panel, bool isMainMenu, MainMenuH
 // that closes once a scheme is picked and never comes back after that.
 Controls* BuildControlsChooser(eng::GameObject* parent, bool isMainMenu, eng::Vec2 pos = {0, 0});
 
-}  // namespace controls
+}  // namespace menu

@@ -1,0 +1,5 @@
+if(TARGET parkade)
+  parkade_bench(bench_process SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_process.cpp)
+  target_compile_definitions(bench_process PRIVATE PARKADE_GAME_BIN="$<TARGET_FILE:parkade>")
+  add_dependencies(bench_process parkade)
+endif()

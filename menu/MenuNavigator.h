@@ -1,0 +1,21 @@
+// Keeps the garage up when no panel is open, and gives the back key (Escape,
+// the phone's back button) its meaning: close a panel, else ask to quit.
+#pragma once
+#include "menu/MainMenuHandler.h"
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+
+class MenuNavigator : public eng::Component {
+ public:
+  eng::Ref<MainMenuHandler> handler;
+  eng::Ref<eng::GameObject> garage, exitPanel;
+  // The privacy overlay lies over everything: the back key steps out of it
+  // first, as its own BACK and CLOSE buttons do.
+  eng::Ref<eng::GameObject> privacyRoot;
+
+  // Presses the button at `path` under `root` when it is shown and interactable.
+  static void PressButton(eng::GameObject* root, const char* path);
+  // Whether a panel of the handler or one of its loading screens is open.
+  bool AnyOpen() const;
+  void LateUpdate() override;
+};

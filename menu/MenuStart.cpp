@@ -1,0 +1,9 @@
+#include "menu/MenuStart.h"
+
+#include "controls/Controls.h"
+#include "controls/SoundsManager.h"
+
+void MenuStart::Start() {
+  Controls::ApplyStoredScheme();
+  if (SoundsManager* sm = SoundsManager::Instance()) sm->Init();
+}

@@ -1,0 +1,81 @@
+#include "tests/support/process_state.h"
+
+#include "adsdk/AGameUtils.h"
+#include "adsdk/AdComponentLinks.h"
+#include "adsdk/AdIDs.h"
+#include "adsdk/QuorvaneAds.h"
+#include "adsdk/Quorvanelocal.h"
+#include "adsdk/UtilsKvtSdk.h"
+#include "app/level_scene.h"
+#include "app/wiring.h"
+#include "controls/MenuPanels.h"
+#include "houseads/AdsConsentFirstController.h"
+#include "houseads/PrivacyTextGetter.h"
+#include "houseads/Privacy_PolicyUIText.h"
+#include "mediation/Mediation.h"
+#include "menu/PlayerCars.h"
+#include "menu/VehicleCatalog.h"
+#include "platform/ads/ledger.h"
+#include "platform/ads/simulation.h"
+#include "platform/analytics/event_log.h"
+#include "platform/analytics/facebook.h"
+#include "platform/analytics/flurry.h"
+#include "platform/android/device.h"
+#include "platform/audio/audio.h"
+#include "platform/carcontroller/camera.h"
+#include "platform/carcontroller/settings.h"
+#include "platform/engine/application.h"
+#include "platform/engine/input.h"
+#include "platform/engine/log.h"
+#include "platform/engine/report.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render_settings.h"
+
+namespace testsupport {
+
+void ResetProcessState(uint32_t seed) {
+  // platform
+  eng::Log::SetEcho(false);
+  eng::Log::ClearCapture();
+  eng::Application::ResetState();
+  eng::SceneManager::ResetState();
+  eng::Resources::ResetState();
+  eng::ScriptedInput::ResetState();
+  eng::Input::ResetState();
+  eng::SessionReport::runs().clear();
+  eng::Physics::ResetState();
+  car::Settings::ResetState();
+  car::VehicleCamera::SetRunMode(car::CameraMode::Chase);
+  render::RenderSettings::ResetState();
+  audio::ResetState();
+  android::Device::ResetState();
+  analytics::EventLog::ResetState();
+  analytics::FacebookSdk::ResetState();
+  analytics::Flurry::ResetState();
+  ads::Ledger::SetPath("");
+  ads::Simulation::ResetState();
+  // ad SDK
+  AGameUtils::ResetState();
+  AdIDs::ResetState();
+  QuorvaneAds::ResetState();
+  Quorvanelocal::ResetState();
+  AdComponentLinks::ResetState();
+  UtilsKvtSdk::isDebugOn = false;
+  QuorvaneAds::seedRandom(seed);
+  // ad layer
+  mediation::ResetState();
+  AdsConsentFirstController::firstcount = 0;
+  Privacy_PolicyUIText::check = false;
+  Privacy_PolicyUIText::result = "";
+  PrivacyTextGetter::privacy_Content = "";
+  // game
+  MenuPanels::ResetState();
+  menu::VehicleCatalog::ResetState();
+  PlayerCars::ResetState();
+  app::ResetState();
+  app::WireLayers();
+}
+
+}  // namespace testsupport
