@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/LevelStars.h"
+#include "shared/LevelStars.h"
 #include "game/TargetGuide.h"
 #include "platform/engine/gameobject.h"
 #include "platform/physics/physics.h"

@@ -5,7 +5,7 @@
 #pragma once
 #include <optional>
 
-#include "game/LevelStars.h"
+#include "shared/LevelStars.h"
 #include "platform/carcontroller/scene_manager.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"

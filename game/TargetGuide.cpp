@@ -16,10 +16,7 @@
 using eng::Vec2;
 using eng::Vec3;
 
-void EdgeArrow::Build(ui::Mesh2D& out) const {
-  auto* rt = rectTransform();
-  if (!rt) return;
-  const ui::Rect r = rt->rect();
+void EdgeArrow::BuildIn(ui::Mesh2D& out, const ui::Rect& r) const {
   const ui::Color c = color * tint;
   auto v = [&](float fx, float fy) { return ui::UIVertex{{r.x + fx * r.width, r.y + fy * r.height}, {0, 0}, c}; };
   // Head: the right half; shaft: the left half, a third of the height.

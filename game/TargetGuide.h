@@ -14,7 +14,7 @@
 // An arrow pointing along the element's +x, filling its rectangle.
 class EdgeArrow : public ui::Graphic {
  public:
-  void Build(ui::Mesh2D& out) const override;
+  void BuildIn(ui::Mesh2D& out, const ui::Rect& rect) const override;
 };
 
 class TargetGuide : public eng::Component {

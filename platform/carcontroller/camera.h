@@ -92,6 +92,7 @@ class VehicleCamera : public eng::Component {
   // The view chosen this run (Chase until the player picks another).
   static CameraMode RunMode();
   static void SetRunMode(CameraMode m);
+  static void ResetState() { SetRunMode(CameraMode::Chase); }
 
   // The first enabled vehicle camera of the loaded scenes.
   static VehicleCamera* Main();

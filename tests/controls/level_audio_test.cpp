@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "../menu/menu_fixture.h"
-#include "controls/LevelAudio.h"
+#include "game/LevelAudio.h"
 #include "controls/SoundBank.h"
 #include "controls/SoundsManager.h"
-#include "game/GameKeys.h"
+#include "shared/GameKeys.h"
 #include "game/Parker.h"
 #include "platform/carcontroller/build.h"
 #include "platform/carcontroller/contacts.h"

@@ -1,7 +1,7 @@
 // Stars from the time used and the contacts, and the best result per level
 // in its own key, written only when the new result beats it.
-#include "game/GameKeys.h"
-#include "game/LevelStars.h"
+#include "shared/GameKeys.h"
+#include "shared/LevelStars.h"
 #include "game_fixture.h"
 
 using eng::PlayerPrefs;

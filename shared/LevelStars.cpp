@@ -1,5 +1,5 @@
 // Stars and the best result per level.
-#include "game/LevelStars.h"
+#include "shared/LevelStars.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 // Level sounds driven by the player's vehicle and its parking detector.
-#include "controls/LevelAudio.h"
+#include "game/LevelAudio.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "controls/SoundBank.h"
-#include "game/GameKeys.h"
+#include "shared/GameKeys.h"
 #include "game/GameManager.h"
 #include "game/Parker.h"
 #include "platform/carcontroller/contacts.h"
