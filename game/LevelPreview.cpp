@@ -171,7 +171,7 @@ eng::GameObject* BuildLevelPreview(eng::GameObject* parent, const LevelLayout& l
     lo = glm::min(lo, q);
     hi = glm::max(hi, q);
   }
-  const float pad = 9.f;
+  const float pad = 6.f;
   lo -= Vec2(pad);
   hi += Vec2(pad);
   // Back to world: the middle of that box is the plan's centre.
@@ -214,7 +214,7 @@ eng::GameObject* BuildLevelPreview(eng::GameObject* parent, const LevelLayout& l
     const Pose place = TargetPlace(level, o);
     Vec2 bay = o.target.size;
     if (!o.target.inTruck.empty()) bay = {2.6f, 5.f};
-    if (eng::GameObject* t = Rect(plan, root, "Target" + n, place.pos, place.yaw, bay, Color(0.2f, 0.95f, 0.35f, 0.85f), 8.f))
+    if (eng::GameObject* t = Rect(plan, root, "Target" + n, place.pos, place.yaw, bay, Color(0.2f, 0.95f, 0.35f, 0.85f), 11.f))
       Label(t, n, {0, 0}, 15, Color(0.05f, 0.2f, 0.08f));
     // The start: an arrow along its heading (one for each place, even when
     // two objectives share it).

@@ -19,7 +19,7 @@ void LevelScore::Hook() {
   hookedTo_.reset(m);
 }
 
-void LevelScore::Update() {
+void LevelScore::LateUpdate() {
   Hook();
   result();
 }

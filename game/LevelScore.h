@@ -25,7 +25,7 @@ class LevelScore : public eng::Component {
   // Whether that result was a new best.
   bool newBest() const { return newBest_; }
 
-  void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
  private:

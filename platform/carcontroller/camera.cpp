@@ -357,6 +357,7 @@ void RearViewCamera::LateUpdate() {
   showing_ = v && v->isActiveAndEnabled() && v->gear() == Gear::Reverse;
   auto* cam = GetComponent<render::Camera>();
   if (cam && cam->enabled() != showing_) cam->setEnabled(showing_);
+  if (eng::GameObject* d = display.get(); d && d->activeSelf() != showing_) d->SetActive(showing_);
   if (!showing_) return;
   const BodyFrame b = FrameOf(v, 0);
   eng::Transform* t = transform();

@@ -152,6 +152,7 @@ class RearViewCamera : public eng::Component {
  public:
   eng::Ref<Vehicle> target;  // empty: the scene's player vehicle
   std::shared_ptr<render::RenderTexture> texture;
+  eng::Ref<eng::GameObject> display;  // shown while the camera shows (the HUD's inset)
   // Shown from the moment R is engaged until the vehicle drives forward again.
   bool showing() const { return showing_; }
 
