@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/menu_rewards.h"
 #include "app/options.h"
 #include "app/startup_scenes.h"
 #include "controls/Controls.h"
@@ -551,8 +552,10 @@ void BuildMenuScene() {
   // The bottom centre is the banner's: the buy and select button stand
   // under the stats card, the rewarded-video button above RATE US
   // and MORE.
-  if (GameObject* video = mediation::AttachMenuCallPoints(b.garagePanel, b.handler->loadingScreen.get()))
-    ui::RectTransform::Of(video)->Place({0, 0}, {295, 64}, {167.5f, 130}, {0.5f, 0.5f});
+  GameObject* video = mediation::AttachMenuCallPoints(b.garagePanel, b.handler->loadingScreen.get());
+  if (video) ui::RectTransform::Of(video)->Place({0, 0}, {295, 64}, {167.5f, 130}, {0.5f, 0.5f});
+  AttachMenuRewards(b.garagePanel->transform()->parent()->gameObject(), b.garagePanel, video,
+                    Current().autoplay ? b.handler->gameObject() : nullptr);
   auto* turn = spawn->AddComponent<ShowcaseTurntable>();
   turn->handler.reset(b.handler);
   turn->showcaseCamera.reset(camera);

@@ -88,7 +88,8 @@ class StartupRun : public ::testing::Test {
 // run never depends on the build's port being free; every address of the
 // documents follows it.
 TEST_F(StartupRun, ConsentSplashMenuThenConsentSkipped) {
-  RunResult r = Parkade("--headless --seconds 40 --summary --autoplay --config-port 0 --data-dir " + dir_.string());
+  // The autopilot takes the menu's rewards and watches its video before it plays.
+  RunResult r = Parkade("--headless --seconds 62 --summary --autoplay --config-port 0 --data-dir " + dir_.string());
   ASSERT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("\"scene\":\"MainMenu\""), std::string::npos) << r.out;
   const std::string log = Slurp(dir_ / "device.log");

@@ -13,7 +13,9 @@
 #include "houseads/PrivacyTextGetter.h"
 #include "houseads/Privacy_PolicyUIText.h"
 #include "mediation/Mediation.h"
+#include "menu/DailyRewardController.h"
 #include "menu/PlayerCars.h"
+#include "menu/RewardData.h"
 #include "menu/VehicleCatalog.h"
 #include "platform/ads/ledger.h"
 #include "platform/ads/simulation.h"
@@ -25,12 +27,15 @@
 #include "platform/carcontroller/camera.h"
 #include "platform/carcontroller/settings.h"
 #include "platform/engine/application.h"
+#include "platform/engine/clock.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/report.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
+#include "platform/movie/movie_player.h"
 #include "platform/physics/physics.h"
+#include "platform/render/model_library.h"
 #include "platform/render/render_settings.h"
 
 namespace testsupport {
@@ -44,11 +49,14 @@ void ResetProcessState(uint32_t seed) {
   eng::Resources::ResetState();
   eng::ScriptedInput::ResetState();
   eng::Input::ResetState();
+  eng::LocalClock::ResetState();
+  movie::ResetState();
   eng::SessionReport::runs().clear();
   eng::Physics::ResetState();
   car::Settings::ResetState();
   car::VehicleCamera::ResetState();
   render::RenderSettings::ResetState();
+  render::ModelLibrary::ResetState();
   audio::ResetState();
   android::Device::ResetState();
   analytics::EventLog::ResetState();
@@ -74,6 +82,8 @@ void ResetProcessState(uint32_t seed) {
   MenuPanels::ResetState();
   menu::VehicleCatalog::ResetState();
   PlayerCars::ResetState();
+  menu::RewardFile::ResetState();
+  DailyRewardController::ResetState();
   app::ResetState();
   app::WireLayers();
 }
