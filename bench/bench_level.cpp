@@ -38,6 +38,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/null_renderer.h"
 #include "platform/render/window.h"
 
 namespace {

@@ -85,6 +85,7 @@ int Volume(float gain) { return std::clamp(int(std::lround(gain * MIX_MAX_VOLUME
 struct SourceShadow {
   uint64_t serial = 0;
   bool paused = false;
+  bool waiting = false;  // playing a generated clip whose samples are still being made
 };
 std::map<const AudioSource*, SourceShadow>& Shadows() {
   static std::map<const AudioSource*, SourceShadow> m;
@@ -139,6 +140,7 @@ bool SdlAudio::OpenDevice() {
   Mix_QuerySpec(&g_dev.freq, &g_dev.format, &g_dev.channels);
   Mix_AllocateChannels(kChannels);
   g_dev.open = true;
+  MakeGeneratedClips();  // from now on the synthesized music is heard, so it is made
   g_releaseClipData = ReleaseChunk;
   return true;
 }
@@ -180,17 +182,27 @@ void SdlAudio::BeginFrame(bool paused) {
 void SdlAudio::Sync(AudioSource& src) {
   AudioSource* s = &src;
   auto& sh = Shadows()[s];
+  auto start = [&] {
+    if (Mix_Chunk* ch = ChunkFor(*s->clip)) {
+      int c = FreeChannel();
+      if (c >= 0 && Mix_PlayChannel(c, ch, s->loop ? -1 : 0) >= 0) {
+        s->channel = c;
+        g_dev.owner[size_t(c)] = s;
+      }
+    }
+  };
   if (sh.serial != s->startSerial) {
     Release(s->channel, s);
     sh.serial = s->startSerial;
-    if (s->isPlaying() && s->clip)
-      if (Mix_Chunk* ch = ChunkFor(*s->clip)) {
-        int c = FreeChannel();
-        if (c >= 0 && Mix_PlayChannel(c, ch, s->loop ? -1 : 0) >= 0) {
-          s->channel = c;
-          g_dev.owner[size_t(c)] = s;
-        }
-      }
+    sh.waiting = false;
+    if (s->isPlaying() && s->clip) {
+      if (s->clip->ready()) start();
+      else sh.waiting = true;
+    }
+  } else if (sh.waiting && s->clip && s->clip->ready() && !s->isPaused()) {
+    // Its samples have arrived: it is heard from here on (paused, it waits on).
+    sh.waiting = false;
+    if (s->isPlaying()) start();
   }
   if (s->channel >= 0) {
     bool pausedNow = s->isPaused();
