@@ -5,7 +5,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build play test test-unit test-asan test-window bench clean
+.PHONY: deps configure build play test test-unit test-asan test-window bench install package clean
 
 deps:
 	bash scripts/deps.sh
@@ -24,6 +24,15 @@ test: deps
 
 bench: build
 	bash scripts/bench.sh
+
+# Installs the game under PREFIX (default /usr/local; DESTDIR works too).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A .deb of the same tree in $(BUILD)/package/.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

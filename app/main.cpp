@@ -9,11 +9,14 @@
 
 #include "adsdk/QuorvaneAds.h"
 #include "app/config_server.h"
+#include "app/data_paths.h"
 #include "app/front_end.h"
 #include "app/options.h"
 #include "app/scenes.h"
 #include "app/wiring.h"
+#include "platform/ads/ledger.h"
 #include "platform/ads/simulation.h"
+#include "platform/analytics/event_log.h"
 #include "platform/android/device.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
@@ -22,6 +25,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
 #include "platform/net/websystem.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/screenshot.h"
 
 namespace {
@@ -63,7 +67,6 @@ int main(int argc, char** argv) {
   app::SetCurrent(opts);
 
   if (!opts.dataDir.empty()) eng::Application::setPersistentDataPath(opts.dataDir);
-  if (!opts.assetsDir.empty()) eng::Application::setAssetsPath(opts.assetsDir);
   eng::Application::setPlatform(opts.platform == "desktop" ? eng::RuntimePlatform::Desktop
                                                            : eng::RuntimePlatform::Android);
   eng::Application::setInternetReachability(
@@ -72,6 +75,8 @@ int main(int argc, char** argv) {
                                   : eng::NetworkReachability::ReachableViaLocalAreaNetwork);
   android::Device::setInstalledPackages(opts.installedApps);
   eng::Log::SetFile((std::filesystem::path(eng::Application::persistentDataPath()) / "device.log").string());
+  app::UseInstalledDataIfAny();
+  if (!opts.assetsDir.empty()) eng::Application::setAssetsPath(opts.assetsDir);
 
   eng::EngineOptions eo;
   eo.headless = opts.headless;
@@ -133,5 +138,9 @@ int main(int argc, char** argv) {
                       " not written");
   if (opts.summary) PrintSummary();
   engine.UnloadEverything();
+  // Exit: what the session stored is written and synced, the sinks closed.
+  ads::Ledger::Flush();
+  analytics::EventLog::Close();
+  eng::PlayerPrefs::Close();
   return 0;
 }

@@ -42,7 +42,7 @@ std::string HelpText() {
   --frames N               stop after N frames
   --seconds S              stop after S seconds of virtual time
   --data-dir DIR           persistent data folder (default: $XDG_DATA_HOME/parkade)
-  --assets DIR             authored data folder (default: the repository's assets/)
+  --assets DIR             authored data folder (default: the installed one, else the repository's assets/)
   --platform P             android (default) or desktop
   --network N              wifi (default), carrier or none
   --installed-apps A,B     package ids installed on the emulated device

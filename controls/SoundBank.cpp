@@ -192,7 +192,10 @@ const Music& GetMusic() {
 
 }  // namespace
 
-void SoundBank::Prepare() { GetMusic(); }
+void SoundBank::Prepare() {
+  GetMusic();
+  PrepareLevelSounds();
+}
 
 bool SoundBank::Ready() {
   for (auto* list : {&GetMusic().menu, &GetMusic().level})

@@ -42,6 +42,12 @@ void GameManager::Start() {
   AudioSetting();
 }
 
+void GameManager::LateUpdate() {
+  if (!Over || leaving_ || eng::Time::timeScale() == 0) return;
+  const bool endPanel = (SuccessPanel && SuccessPanel->activeSelf()) || (FailPanel && FailPanel->activeSelf());
+  if (endPanel) eng::Time::setTimeScale(0);
+}
+
 void GameManager::EnableMenu(eng::GameObject* ToActive) {
   if (!ToActive) return;
   for (auto& m : Menus) Show(m.get(), false);
@@ -128,6 +134,7 @@ void GameManager::Resume() {
 }
 
 void GameManager::MainMenu() {
+  leaving_ = true;  // the scene goes at the end of the frame, at full speed
   eng::Time::setTimeScale(1);
   eng::SceneManager::LoadScene("MainMenu");
   adcalls::HideBigBanner();
@@ -135,6 +142,7 @@ void GameManager::MainMenu() {
 }
 
 void GameManager::Restart() {
+  leaving_ = true;  // the scene goes at the end of the frame, at full speed
   eng::Time::setTimeScale(1);
   eng::SceneManager::LoadScene(gameObject()->scene()->buildIndex());
   adcalls::HideBigBanner();
@@ -142,6 +150,7 @@ void GameManager::Restart() {
 }
 
 void GameManager::Next() {
+  leaving_ = true;  // the scene goes at the end of the frame, at full speed
   eng::Time::setTimeScale(1);
   game::GameKeys::AdvanceToNextLevel();
   eng::SceneManager::LoadScene(gameObject()->scene()->buildIndex());

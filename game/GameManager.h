@@ -51,11 +51,16 @@ class GameManager : public eng::Component {
 
   void Awake() override;
   void Start() override;
+  // Keeps a finished level frozen while its success or fail panel is up:
+  // whatever else thaws game time meanwhile (a house ad closing over the
+  // end screen sets it to 1) does not run the level's clock again.
+  void LateUpdate() override;
 
  private:
   void ReportRun(const char* result);
   static inline eng::Ref<GameManager> instance_;
   bool levelStarted_ = false;
+  bool leaving_ = false;  // MainMenu, Restart or Next asked for another scene
   LevelResult result_ = LevelResult::None;
   double startedAt_ = 0;
 };

@@ -4,14 +4,14 @@
 set -euo pipefail
 
 PKGS=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git file
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlite3-dev libcurl4-openssl-dev libssl-dev
   libpugixml-dev libexpat1-dev nlohmann-json3-dev libcpp-httplib-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libepoxy-dev libglm-dev libgl1-mesa-dri libegl1 libgl-dev
-  libbullet-dev libgif-dev libpng-dev libjpeg-dev
+  libbullet-dev libgif-dev libpng-dev libjpeg-dev libtinygltf-dev
   libfontconfig-dev fonts-dejavu-core
   libmcrypt-dev
   xvfb xauth

@@ -12,6 +12,7 @@
 #include "platform/audio/sdl_audio.h"
 
 #include "platform/audio/null_audio.h"
+#include "platform/audio/pitch.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 
@@ -86,6 +87,7 @@ struct SourceShadow {
   uint64_t serial = 0;
   bool paused = false;
   bool waiting = false;  // playing a generated clip whose samples are still being made
+  std::shared_ptr<PitchReader> pitch;  // a looping source reads its clip at its pitch
 };
 std::map<const AudioSource*, SourceShadow>& Shadows() {
   static std::map<const AudioSource*, SourceShadow> m;
@@ -188,11 +190,16 @@ void SdlAudio::Sync(AudioSource& src) {
       if (c >= 0 && Mix_PlayChannel(c, ch, s->loop ? -1 : 0) >= 0) {
         s->channel = c;
         g_dev.owner[size_t(c)] = s;
+        if (s->loop)
+          sh.pitch = AttachPitch(c, reinterpret_cast<const int16_t*>(ch->abuf),
+                                 ch->alen / (sizeof(int16_t) * size_t(std::max(1, g_dev.channels))), g_dev.channels,
+                                 s->pitch);
       }
     }
   };
   if (sh.serial != s->startSerial) {
     Release(s->channel, s);
+    sh.pitch.reset();
     sh.serial = s->startSerial;
     sh.waiting = false;
     if (s->isPlaying() && s->clip) {
@@ -204,6 +211,7 @@ void SdlAudio::Sync(AudioSource& src) {
     sh.waiting = false;
     if (s->isPlaying()) start();
   }
+  if (sh.pitch) sh.pitch->pitch = s->pitch;
   if (s->channel >= 0) {
     bool pausedNow = s->isPaused();
     if (!s->isPlaying() && !pausedNow) Release(s->channel, s);

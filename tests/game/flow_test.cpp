@@ -5,6 +5,7 @@
 #include "game/CarParkingItem.h"
 #include "game/ContainerTriggerinside.h"
 #include "game/GameManager.h"
+#include "game/MissionStatment.h"
 #include "game/ObjectivesHandler.h"
 #include "game/Parker.h"
 #include "game/RemoveParentOnStart.h"
@@ -289,6 +290,16 @@ TEST_F(GameTest, CountdownFailsAndRestartKeepsProgress) {
   Driven(lv)->GetComponent<Parker>()->Parked();  // success after fail is ignored
   EXPECT_FALSE(lv.gm->SuccessPanel->activeSelf());
   EXPECT_EQ(GameKeys::UnlockedLevels(), 4);
+  // Something that thaws game time over the end panel (a house ad closing)
+  // does not run the finished level again; pausing and resuming does, as
+  // the flow has no guard there.
+  Time::setTimeScale(1);
+  Steps(1);
+  EXPECT_EQ(Time::timeScale(), 0.f);
+  lv.gm->Pause();
+  lv.gm->Resume();
+  Steps(1);
+  EXPECT_EQ(Time::timeScale(), 1.f);
 
   lv.gm->Restart();
   EXPECT_TRUE(Logged("level_started_RestartBtn_2"));
@@ -416,4 +427,31 @@ TEST_F(GameTest, DetachedObjectKeepsItsWorldPlacement) {
   EXPECT_NEAR(barrier->transform()->position().x, 7, 1e-4);
   EXPECT_NEAR(barrier->transform()->position().z, 5, 1e-4);
   EXPECT_NEAR(barrier->transform()->eulerAngles().y, 90, 1e-2);
+}
+
+// The briefing's statement comes from the mission chosen by
+// "SelectedLevelIndex", whatever text the label was built with; a level
+// without a mission leaves the label as it is.
+TEST_F(GameTest, MissionStatementShowsTheSelectedMissionsText) {
+  struct Case {
+    int level;
+    const char* shown;
+  } cases[] = {{1, "Reverse the van into bay 4."}, {0, "Park by the gate."}, {7, "built text"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    GameKeys::SetSelectedLevelIndex(c.level);
+    Ref<ui::Text> label;
+    LoadDay([&label] {
+      auto* oh = GameObject::Create("Objectives")->AddComponent<ObjectivesHandler>();
+      oh->Missions = {Mission{"A", 30, "Park by the gate.", {}}, Mission{"B", 40, "Reverse the van into bay 4.", {}}};
+      GameObject* go = GameObject::Create("Statement");
+      auto* text = go->AddComponent<ui::Text>();
+      text->text = "built text";
+      go->AddComponent<MissionStatment>();
+      label.reset(text);
+    });
+    Steps(1);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text, c.shown);
+  }
 }
