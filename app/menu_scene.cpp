@@ -340,7 +340,7 @@ Built BuildUi(GameObject* spawn) {
   out.garagePanel = garage;
   // The cross-promotion icon at the left edge, between the top bar and the
   // previous-vehicle arrow.
-  AddCrossPromoIcon(garage, 564);
+  AddCrossPromoIcon(garage, 0.78f);
   eng::Ref<GameObject> G(garage);
 
   auto* statsUi = w::Element("SpecPanels", garage, {1, 0.5f}, {380, 330}, {-215, 40})->AddComponent<PlayerCarsSpecUI>();

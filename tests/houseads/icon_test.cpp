@@ -32,7 +32,7 @@ class IconTest : public HouseAdsTest {
   // The icon as the scenes place it, 112 units wide.
   MiniADdIcon_script* Place() {
     eng::GameObject* canvas = menu::widgets::MakeCanvas("IconCanvas")->gameObject();
-    frame_ = app::AddCrossPromoIcon(canvas, 360, 112);
+    frame_ = app::AddCrossPromoIcon(canvas, 0.5f, 112);
     return frame_->transform()->Find("CrossPromoIcon")->gameObject()->GetComponent<MiniADdIcon_script>();
   }
   static ui::Image* ImageOf(MiniADdIcon_script* s) { return s->GetComponent<ui::Image>(); }
