@@ -162,13 +162,9 @@ GameObject* BuildRate(GameObject* canvas) {
            pal::kAccent, ui::FontStyle::Bold);
   w::Label("Message", card, {0.5f, 1}, {700, 90}, {0, -150}, "Tell other drivers what you think:\nrate us in the store.",
            26);
-  // Five stars, drawn as coins' cousins: plain yellow squares turned 45 degrees.
-  for (int i = 0; i < 5; ++i) {
-    GameObject* star = w::Element("Star" + std::to_string(i + 1), card, {0.5f, 0.5f}, {34, 34},
-                                  {-120.f + 60.f * float(i), -30});
-    star->transform()->setLocalEulerAngles({0, 0, 45});
-    w::AddImage(star, pal::kAccent, false);
-  }
+  for (int i = 0; i < 5; ++i)
+    Picture("Star" + std::to_string(i + 1), card, {0.5f, 0.5f}, {52, 52}, {-128.f + 64.f * float(i), -30},
+            pictures::Star());
   w::MakeButton("RateNowButton", card, {0.5f, 0}, {250, 76}, {-140, 70}, "RATE NOW", pal::kGreen, 30,
                 Call(rate, &RateMe::RateNow));
   w::MakeButton("LaterButton", card, {0.5f, 0}, {250, 76}, {140, 70}, "LATER", pal::kGrey, 30,
