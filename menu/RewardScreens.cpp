@@ -98,9 +98,22 @@ class RewardBackKey : public eng::Component {
   uint64_t answeredFrame_ = ~0ull;
 };
 
+// Height of the menu's top bar (title, balance): left undimmed under a
+// reward screen, so the coins it pays are seen arriving.
+constexpr float kTopBar = 76;
+
+// A screen's backdrop: the menu under it dimmed, the top bar left clear but
+// shielded, so nothing under the screen takes a press while it is up.
 GameObject* Backdrop(const std::string& name, GameObject* parent) {
   GameObject* p = w::Fill(name, parent);
-  w::AddImage(p, Color(0.02f, 0.03f, 0.05f, 0.72f));  // takes the pointer: the menu under it waits
+  GameObject* dim = w::Fill("Dim", p);
+  ui::RectTransform::Of(dim)->setOffsetMax({0, -kTopBar});
+  w::AddImage(dim, Color(0.02f, 0.03f, 0.05f, 0.72f));
+  GameObject* shield = w::Fill("Shield", p);
+  ui::RectTransform::Of(shield)->setOffsetMin({0, 0});
+  ui::RectTransform::Of(shield)->anchorMin = {0, 1};
+  ui::RectTransform::Of(shield)->setOffsetMin({0, -kTopBar});
+  w::AddImage(shield, Color(0, 0, 0, 0.01f));
   return p;
 }
 
