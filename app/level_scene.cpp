@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "app/house_ad_scenes.h"
 #include "app/options.h"
 #include "controls/Controls.h"
 #include "controls/GameControl.h"
@@ -518,6 +519,9 @@ Screens BuildScreens(const game::LevelLayout& level) {
   RT(mapView)->Place({0.5f, 0.5f}, {224, 224}, {0, 0});
   auto* raw = mapView->AddComponent<ui::RawImage>();
   raw->raycastTarget = false;
+  // The cross-promotion icon at the left edge, between the pause button and
+  // the steering wheel.
+  AddCrossPromoIcon(s.gameplay, 470, 100);
   s.gameplay->SetActive(false);
 
   // Pause, success, fail.
@@ -552,6 +556,9 @@ Screens BuildScreens(const game::LevelLayout& level) {
   MakeButton(s.fail, "MainMenuButton", "MENU", {0.5f, 0.5f}, {240, 64}, {0, -80}, Flow(&GameManager::MainMenu),
              Color(0.45f, 0.45f, 0.5f));
 
+  // Beside the end screens' cards.
+  AddCrossPromoIcon(s.success, 360);
+  AddCrossPromoIcon(s.fail, 360);
   s.mission->SetActive(false);  // the flow controller shows it at level start
   return s;
 }

@@ -14,7 +14,9 @@
 #include "app/options.h"
 #include "app/scenes.h"
 #include "app/wiring.h"
+#include "platform/ads/ledger.h"
 #include "platform/ads/simulation.h"
+#include "platform/analytics/event_log.h"
 #include "platform/android/device.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
@@ -23,6 +25,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
 #include "platform/net/websystem.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/screenshot.h"
 
 namespace {
@@ -135,5 +138,9 @@ int main(int argc, char** argv) {
                       " not written");
   if (opts.summary) PrintSummary();
   engine.UnloadEverything();
+  // Exit: what the session stored is written and synced, the sinks closed.
+  ads::Ledger::Flush();
+  analytics::EventLog::Close();
+  eng::PlayerPrefs::Close();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/house_ad_scenes.h"
 #include "app/menu_rewards.h"
 #include "app/options.h"
 #include "app/startup_scenes.h"
@@ -337,6 +338,9 @@ Built BuildUi(GameObject* spawn) {
   // levels (the one "CalledByNext" opens), settings, exit.
   GameObject* garage = w::Fill("GaragePanel", canvas);
   out.garagePanel = garage;
+  // The cross-promotion icon at the left edge, between the top bar and the
+  // previous-vehicle arrow.
+  AddCrossPromoIcon(garage, 564);
   eng::Ref<GameObject> G(garage);
 
   auto* statsUi = w::Element("SpecPanels", garage, {1, 0.5f}, {380, 330}, {-215, 40})->AddComponent<PlayerCarsSpecUI>();

@@ -10,6 +10,7 @@
 #include "game/LevelPaths.h"
 #include "game/ObjectivesHandler.h"
 #include "game/Parker.h"
+#include "houseads/HouseAdScreens.h"
 #include "platform/carcontroller/vehicle.h"
 #include "platform/engine/application.h"
 #include "platform/engine/gameobject.h"
@@ -41,6 +42,9 @@ void Autopilot::Release() { SetPedals(0, 0); }
 void Autopilot::OperateScreens() {
   GameManager* gm = GameManager::Instance();
   if (!gm) return;
+  // A house ad or a dialog over the screen is closed first (a player cannot
+  // reach the buttons under it).
+  if (houseads::HouseAdScreenUp()) return;
   eng::GameObject* screen = nullptr;
   const char* button = nullptr;
   bool end = false;

@@ -8,8 +8,7 @@
 #include "mediation/AdsManagerMainMenu.h"
 #include "mediation/AdsSafe.h"
 #include "mediation/AdsUnityAdsController.h"
-#include "mediation/HouseAdLinks.h"
-#include "mediation/StartupLinks.h"
+#include "mediation/HouseAdComponents.h"
 #include "mediation/UnityBanner.h"
 #include "platform/engine/engine.h"
 #include "platform/ads/simulation.h"
@@ -62,7 +61,6 @@ Slot CycleSlot(int mp_id, int position) {
 void AdsMainManagerController::Awake() {
   instance.reset(this);
   eng::DontDestroyOnLoad(gameObject());
-  LinkManager(this);
 }
 
 void AdsMainManagerController::Start() {
@@ -73,10 +71,7 @@ void AdsMainManagerController::Start() {
 }
 
 void AdsMainManagerController::OnDestroy() {
-  if (instance.get() == this) {
-    instance.reset();
-    LinkManager(nullptr);
-  }
+  if (instance.get() == this) instance.reset();
 }
 
 void AdsMainManagerController::ResetState() {
@@ -234,7 +229,7 @@ void AdsMainManagerController::HouseAdRotation() {
     if (lastattempt == 0) {
       lastattempt = 1;
       ++countlastattempt;
-      if (!busy && !QuorvaneAds::arlistgif.empty() && HouseAdLinks::GifsAvailable()) {
+      if (!busy && !QuorvaneAds::arlistgif.empty() && HouseAdComponents::Current().gifsAvailable()) {
         lastWalk.push_back("house ad: gif");
         AdEvent("ADShow Gif");
         hide_Banner();
@@ -250,7 +245,7 @@ void AdsMainManagerController::HouseAdRotation() {
     if (lastattempt == 1) {
       lastattempt = 2;
       ++countlastattempt;
-      if (!busy && !QuorvaneAds::arlistfullinster.empty() && HouseAdLinks::FullScreenFirstAvailable()) {
+      if (!busy && !QuorvaneAds::arlistfullinster.empty() && HouseAdComponents::Current().fullScreenFirstAvailable()) {
         lastWalk.push_back("house ad: full screen");
         AdEvent("ADShow fullscreen");
         hide_Banner();

@@ -15,7 +15,6 @@
 #include "mediation/AdsUnityAdsController.h"
 #include "mediation/AdsUtils.h"
 #include "mediation/GameplayPrefab.h"
-#include "mediation/HouseAdLinks.h"
 #include "mediation/LevelPlayerPrefab.h"
 #include "mediation/MainMenuPrefab.h"
 #include "mediation/UnityBanner.h"
@@ -107,7 +106,6 @@ void ResetState() {
   AdsManagerMainMenu::ResetState();
   MainMenuPrefab::mainmenufirst = true;
   AdCallingHelper::PanelActivate = false;
-  HouseAdLinks::ResetState();
 }
 
 }  // namespace mediation

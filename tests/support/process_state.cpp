@@ -1,7 +1,7 @@
 #include "tests/support/process_state.h"
 
 #include "adsdk/AGameUtils.h"
-#include "adsdk/AdComponentLinks.h"
+#include "adsdk/AdComponents.h"
 #include "adsdk/AdIDs.h"
 #include "adsdk/QuorvaneAds.h"
 #include "adsdk/Quorvanelocal.h"
@@ -10,8 +10,11 @@
 #include "app/wiring.h"
 #include "controls/MenuPanels.h"
 #include "houseads/AdsConsentFirstController.h"
+#include "houseads/FullInster_ImageController.h"
+#include "houseads/NativeAdPresenter.h"
 #include "houseads/PrivacyTextGetter.h"
 #include "houseads/Privacy_PolicyUIText.h"
+#include "mediation/HouseAdComponents.h"
 #include "mediation/Mediation.h"
 #include "menu/DailyRewardController.h"
 #include "menu/PlayerCars.h"
@@ -26,6 +29,7 @@
 #include "platform/audio/audio.h"
 #include "platform/carcontroller/camera.h"
 #include "platform/carcontroller/settings.h"
+#include "platform/dialogs/native_dialog.h"
 #include "platform/engine/application.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/input.h"
@@ -35,6 +39,7 @@
 #include "platform/engine/scene.h"
 #include "platform/movie/movie_player.h"
 #include "platform/physics/physics.h"
+#include "platform/render/model_library.h"
 #include "platform/render/render_settings.h"
 
 namespace testsupport {
@@ -55,6 +60,7 @@ void ResetProcessState(uint32_t seed) {
   car::Settings::ResetState();
   car::VehicleCamera::SetRunMode(car::CameraMode::Chase);
   render::RenderSettings::ResetState();
+  render::ModelLibrary::ResetState();
   audio::ResetState();
   android::Device::ResetState();
   analytics::EventLog::ResetState();
@@ -62,16 +68,21 @@ void ResetProcessState(uint32_t seed) {
   analytics::Flurry::ResetState();
   ads::Ledger::SetPath("");
   ads::Simulation::ResetState();
+  dialogs::NativeDialogPlugin::ResetState();
   // ad SDK
   AGameUtils::ResetState();
   AdIDs::ResetState();
   QuorvaneAds::ResetState();
   Quorvanelocal::ResetState();
-  AdComponentLinks::ResetState();
+  adsdk::AdComponents::ResetState();
   UtilsKvtSdk::isDebugOn = false;
   QuorvaneAds::seedRandom(seed);
   // ad layer
   mediation::ResetState();
+  mediation::HouseAdComponents::ResetState();
+  houseads::NativeAdPresenter::ResetState();
+  FullInster_ImageController::isLoadingScene = false;
+  FullInster_ImageController::HomeadIsShowing = false;
   AdsConsentFirstController::firstcount = 0;
   Privacy_PolicyUIText::check = false;
   Privacy_PolicyUIText::result = "";
