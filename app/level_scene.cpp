@@ -24,8 +24,11 @@
 #include "game/ContainerDoor.h"
 #include "game/ContainerTriggerinside.h"
 #include "game/FaceCamera.h"
+#include "game/DrivingAids.h"
 #include "game/GameManager.h"
+#include "game/LevelAudio.h"
 #include "game/LevelHud.h"
+#include "game/LevelScore.h"
 #include "game/MissionStatment.h"
 #include "game/ObjectivesHandler.h"
 #include "game/Parker.h"
@@ -816,6 +819,17 @@ void BuildLevelScene(eng::Scene& scene, int buildIndex) {
   auto* hud = gmGo->AddComponent<LevelHud>();
   hud->objectiveText.reset(s.objective);
   hud->jingles.reset(gmGo->AddComponent<audio::AudioSource>());
+
+  // Contacts, stars and the best result; the driving aids; the briefing's
+  // plan; the sounds of driving.
+  auto* score = gmGo->AddComponent<LevelScore>();
+  score->timeLimit = level.time;
+  score->level = shown;
+  game::BuildResultRows(s.success, score);
+  game::BuildTargetGuide(s.gameplay);
+  game::BuildRearView(s.gameplay, ~eng::LayerMask::Bit(MiniMapLayer()) & ~eng::LayerMask::Bit(eng::kUILayer));
+  game::BuildBriefingPlan(s.mission, level);
+  GameObject::Create("LevelAudio")->AddComponent<LevelAudio>()->output = SoundsManager::SoundMixer()->FindGroup("Sound");
 
   if (Current().autoplay) {
     auto* pilot = GameObject::Create("Autopilot")->AddComponent<game::Autopilot>();

@@ -262,6 +262,8 @@ GameObject* BuildLevelSelect(GameObject* canvas, const eng::Ref<MainMenuHandler>
       if (level < int(names.size()))
         w::Label("Name", bg, {0.5f, 0}, {160, 44}, {0, 34}, names[size_t(level)], 17, ui::TextAnchor::MiddleCenter,
                  pal::kText);
+      car->bests.emplace_back(w::Label("Best", bg, {0.5f, 0}, {160, 26}, {0, 6}, "", 16, ui::TextAnchor::MiddleCenter,
+                                       Color(1.f, 0.85f, 0.3f, 1), ui::FontStyle::Bold));
       GameObject* lock = w::Fill("Lock", bg);
       w::AddImage(lock, Color(0.05f, 0.06f, 0.09f, 0.88f));  // takes the pointer: a locked card cannot be pressed
       BuildLockGlyph(lock);

@@ -199,8 +199,11 @@ const Music& GetMusic() {
 }  // namespace
 
 void SoundBank::Prepare() {
-  std::lock_guard<std::mutex> lock(g_musicMutex);
-  if (!MusicFuture().valid()) MusicFuture() = std::async(std::launch::async, MakeMusic).share();
+  {
+    std::lock_guard<std::mutex> lock(g_musicMutex);
+    if (!MusicFuture().valid()) MusicFuture() = std::async(std::launch::async, MakeMusic).share();
+  }
+  PrepareLevelSounds();
 }
 
 bool SoundBank::Ready() {

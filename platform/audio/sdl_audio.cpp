@@ -12,6 +12,7 @@
 #include "platform/audio/sdl_audio.h"
 
 #include "platform/audio/null_audio.h"
+#include "platform/audio/pitch.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 
@@ -85,6 +86,7 @@ int Volume(float gain) { return std::clamp(int(std::lround(gain * MIX_MAX_VOLUME
 struct SourceShadow {
   uint64_t serial = 0;
   bool paused = false;
+  std::shared_ptr<PitchReader> pitch;  // a looping source reads its clip at its pitch
 };
 std::map<const AudioSource*, SourceShadow>& Shadows() {
   static std::map<const AudioSource*, SourceShadow> m;
@@ -182,6 +184,7 @@ void SdlAudio::Sync(AudioSource& src) {
   auto& sh = Shadows()[s];
   if (sh.serial != s->startSerial) {
     Release(s->channel, s);
+    sh.pitch.reset();
     sh.serial = s->startSerial;
     if (s->isPlaying() && s->clip)
       if (Mix_Chunk* ch = ChunkFor(*s->clip)) {
@@ -189,9 +192,14 @@ void SdlAudio::Sync(AudioSource& src) {
         if (c >= 0 && Mix_PlayChannel(c, ch, s->loop ? -1 : 0) >= 0) {
           s->channel = c;
           g_dev.owner[size_t(c)] = s;
+          if (s->loop)
+            sh.pitch = AttachPitch(c, reinterpret_cast<const int16_t*>(ch->abuf),
+                                   ch->alen / (sizeof(int16_t) * size_t(std::max(1, g_dev.channels))), g_dev.channels,
+                                   s->pitch);
         }
       }
   }
+  if (sh.pitch) sh.pitch->pitch = s->pitch;
   if (s->channel >= 0) {
     bool pausedNow = s->isPaused();
     if (!s->isPlaying() && !pausedNow) Release(s->channel, s);

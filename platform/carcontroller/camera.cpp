@@ -197,9 +197,11 @@ void VehicleCamera::FollowChase(float dt, bool snap) {
     zoom_ += (wantZoom - zoom_) * Ease(zoomSmoothing, dt);
     yaw_ = WrapPi(yaw_ + WrapPi(wantYaw - yaw_) * Ease(yawSmoothing, dt));
   }
+  // A long body is followed from further back and higher up than its own
+  // size alone would give, so that it does not fill the picture.
   const float scale = std::clamp(b.length / 4.3f, 1.f, 2.f);
-  const float gap = (nearGap + (farGap - nearGap) * zoom_) * scale;
-  const float height = b.top * (nearHeight + (farHeight - nearHeight) * zoom_);
+  const float gap = (nearGap + (farGap - nearGap) * zoom_) * scale * std::sqrt(scale);
+  const float height = b.top * (nearHeight + (farHeight - nearHeight) * zoom_) + (scale - 1.f) * 2.5f;
   const Vec3 facing = YawDir(yaw_);
   const Vec3 want = b.pos - facing * (b.length * 0.5f + gap) + Vec3(0, height, 0);
   look_ = b.pos + Vec3(0, b.top * 0.55f, 0) + facing * (b.length * lookAhead);
@@ -355,6 +357,7 @@ void RearViewCamera::LateUpdate() {
   showing_ = v && v->isActiveAndEnabled() && v->gear() == Gear::Reverse;
   auto* cam = GetComponent<render::Camera>();
   if (cam && cam->enabled() != showing_) cam->setEnabled(showing_);
+  if (eng::GameObject* d = display.get(); d && d->activeSelf() != showing_) d->SetActive(showing_);
   if (!showing_) return;
   const BodyFrame b = FrameOf(v, 0);
   eng::Transform* t = transform();

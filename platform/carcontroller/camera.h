@@ -46,10 +46,10 @@ class VehicleCamera : public eng::Component {
 
   // Chase view, for a car-sized body; longer bodies scale the gaps and the
   // height follows the body's top.
-  float nearGap = 3.0f;          // metres behind the body's back end, at parking speed
-  float farGap = 4.4f;           // and at `fastKmh` and above
-  float nearHeight = 1.55f;      // eye height as a multiple of the body's top
-  float farHeight = 1.85f;
+  float nearGap = 3.4f;          // metres behind the body's back end, at parking speed
+  float farGap = 4.8f;           // and at `fastKmh` and above
+  float nearHeight = 1.65f;      // eye height as a multiple of the body's top
+  float farHeight = 1.9f;
   float slowKmh = 6.f, fastKmh = 20.f;
   float lookAhead = 0.15f;       // the aim leads the body by this share of its length
   float yawSmoothing = 3.5f;     // 1/s
@@ -92,6 +92,7 @@ class VehicleCamera : public eng::Component {
   // The view chosen this run (Chase until the player picks another).
   static CameraMode RunMode();
   static void SetRunMode(CameraMode m);
+  static void ResetState() { SetRunMode(CameraMode::Chase); }
 
   // The first enabled vehicle camera of the loaded scenes.
   static VehicleCamera* Main();
@@ -151,6 +152,7 @@ class RearViewCamera : public eng::Component {
  public:
   eng::Ref<Vehicle> target;  // empty: the scene's player vehicle
   std::shared_ptr<render::RenderTexture> texture;
+  eng::Ref<eng::GameObject> display;  // shown while the camera shows (the HUD's inset)
   // Shown from the moment R is engaged until the vehicle drives forward again.
   bool showing() const { return showing_; }
 

@@ -58,7 +58,7 @@ void ResetProcessState(uint32_t seed) {
   eng::SessionReport::runs().clear();
   eng::Physics::ResetState();
   car::Settings::ResetState();
-  car::VehicleCamera::SetRunMode(car::CameraMode::Chase);
+  car::VehicleCamera::ResetState();
   render::RenderSettings::ResetState();
   render::ModelLibrary::ResetState();
   audio::ResetState();
