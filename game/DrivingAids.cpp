@@ -1,6 +1,7 @@
 // The driving aids' and results' UI elements, and the briefing's layout.
 #include "game/DrivingAids.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/LevelPreview.h"
@@ -69,13 +70,16 @@ class BriefingLayout : public eng::Component {
   void LateUpdate() override {
     ui::Canvas* canvas = card ? card->canvas() : nullptr;
     if (!canvas || !plan || !preview || !lines) return;
-    const bool wide = canvas->size().x >= kWideCard + 20.f;
-    if (wide == wide_ && applied_) return;
+    const float width = canvas->size().x;
+    const bool wide = width >= kWideCard + 20.f;
+    if (wide == wide_ && width == width_ && applied_) return;
     wide_ = wide;
+    width_ = width;
     applied_ = true;
     const Vec2 cardSize = card->sizeDelta;
     const float shift = wide ? kPlanWidth / 2 : 0.f;
-    card->sizeDelta = {wide ? kWideCard : kNarrowCard, cardSize.y};
+    const float narrow = std::min(kNarrowCard, width - 16.f);
+    card->sizeDelta = {wide ? kWideCard : narrow, cardSize.y};
     for (size_t i = 0; i < column.size(); ++i)
       if (auto* r = column[i].get()) r->anchoredPosition.x = columnX[i] + shift;
     if (wide) {
@@ -86,14 +90,15 @@ class BriefingLayout : public eng::Component {
     } else {
       // A strip above the card: the picture, and the list beside it.
       const float h = preview->sizeDelta.y + 20.f;
-      plan->Place({0.5f, 0.5f}, {kNarrowCard - 60.f, h}, {0, cardSize.y / 2 + 10.f + h / 2});
+      plan->Place({0.5f, 0.5f}, {narrow, h}, {0, cardSize.y / 2 + 10.f + h / 2});
       preview->Place({0, 0.5f}, preview->sizeDelta, {10.f, 0});
-      lines->Place({1, 0.5f}, {kNarrowCard - 100.f - preview->sizeDelta.x, h - 20.f}, {-10.f, 0});
+      lines->Place({1, 0.5f}, {narrow - 40.f - preview->sizeDelta.x, h - 20.f}, {-10.f, 0});
     }
   }
 
  private:
   bool wide_ = false, applied_ = false;
+  float width_ = 0;
 };
 
 }  // namespace

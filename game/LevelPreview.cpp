@@ -67,13 +67,28 @@ eng::GameObject* Node(const std::string& name, eng::GameObject* parent) {
 }
 
 // A filled rectangle of `size` metres at `p`, turned with the thing it shows.
+// Square to the plan's edges, a shape is cut off where it leaves the plan;
+// turned ones are drawn whole when their middle is on it.
 eng::GameObject* Rect(const Plan& plan, eng::GameObject* parent, const std::string& name, const Vec3& p, float yaw,
                       Vec2 size, Color color, float minUnits = 2.f) {
-  if (!plan.Inside(p, 2.f)) return nullptr;
+  Vec2 at = plan.ToPlan(p);
+  Vec2 units = glm::max(size * plan.scale, Vec2(minUnits));
+  float turn = plan.Turn(yaw);
+  const float quarter = std::round(turn / 90.f);
+  if (std::fabs(turn - quarter * 90.f) < 0.5f) {
+    if (int(std::fabs(quarter)) % 2 == 1) std::swap(units.x, units.y);
+    const Vec2 lo = glm::max(at - units * 0.5f, -plan.half), hi = glm::min(at + units * 0.5f, plan.half);
+    if (lo.x >= hi.x || lo.y >= hi.y) return nullptr;
+    at = (lo + hi) * 0.5f;
+    units = hi - lo;
+    turn = 0;
+  } else if (!plan.Inside(p)) {
+    return nullptr;
+  }
   eng::GameObject* g = Node(name, parent);
   auto* rt = g->GetComponent<ui::RectTransform>();
-  rt->Place({0.5f, 0.5f}, glm::max(size * plan.scale, Vec2(minUnits)), plan.ToPlan(p));
-  g->transform()->setLocalEulerAngles({0, 0, plan.Turn(yaw)});
+  rt->Place({0.5f, 0.5f}, units, at);
+  g->transform()->setLocalEulerAngles({0, 0, turn});
   auto* img = g->AddComponent<ui::Image>();
   img->color = color;
   img->raycastTarget = false;
@@ -162,7 +177,10 @@ eng::GameObject* BuildLevelPreview(eng::GameObject* parent, const LevelLayout& l
   std::vector<Vec3> keep;
   for (const ObjectiveData& o : level.objectives) {
     keep.push_back(o.start.pos);
-    keep.push_back(TargetPlace(level, o).pos);
+    const Pose t = TargetPlace(level, o);
+    const Vec2 half = o.target.size * 0.5f;
+    for (Vec2 corner : {half, -half, Vec2(half.x, -half.y), Vec2(-half.x, half.y)})
+      keep.push_back(Along(t, {corner.x, 0, corner.y}));
   }
   if (keep.empty()) keep.push_back({0, 0, 0});
   Vec2 lo(1e9f), hi(-1e9f);
@@ -171,7 +189,7 @@ eng::GameObject* BuildLevelPreview(eng::GameObject* parent, const LevelLayout& l
     lo = glm::min(lo, q);
     hi = glm::max(hi, q);
   }
-  const float pad = 6.f;
+  const float pad = 5.f;
   lo -= Vec2(pad);
   hi += Vec2(pad);
   // Back to world: the middle of that box is the plan's centre.
