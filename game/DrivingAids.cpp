@@ -8,6 +8,7 @@
 #include "game/LevelScore.h"
 #include "game/ResultDisplay.h"
 #include "game/TargetGuide.h"
+#include "game/UiParts.h"
 #include "platform/carcontroller/camera.h"
 #include "platform/engine/gameobject.h"
 #include "platform/physics/physics.h"
@@ -24,26 +25,7 @@ using eng::Vec2;
 
 namespace {
 
-GameObject* Node(const std::string& name, GameObject* parent) {
-  GameObject* g = GameObject::Create(name, parent);
-  g->setLayer(eng::kUILayer);
-  ui::RectTransform::Of(g);
-  return g;
-}
-
 ui::RectTransform* RT(GameObject* g) { return g->GetComponent<ui::RectTransform>(); }
-
-ui::Text* Text(GameObject* parent, const std::string& name, int size, Vec2 anchor, Vec2 box, Vec2 pos,
-               ui::TextAnchor align = ui::TextAnchor::MiddleCenter, Color color = Color::White()) {
-  GameObject* g = Node(name, parent);
-  RT(g)->Place(anchor, box, pos);
-  auto* t = g->AddComponent<ui::Text>();
-  t->fontSize = size;
-  t->alignment = align;
-  t->color = color;
-  t->raycastTarget = false;
-  return t;
-}
 
 ui::Image* Fill(GameObject* g, Color c) {
   auto* img = g->AddComponent<ui::Image>();
@@ -104,17 +86,17 @@ class BriefingLayout : public eng::Component {
 }  // namespace
 
 TargetGuide* BuildTargetGuide(GameObject* drivingPanel) {
-  GameObject* root = Node("TargetGuide", drivingPanel);
+  GameObject* root = UiNode("TargetGuide", drivingPanel);
   RT(root)->Stretch();
   auto* guide = root->AddComponent<TargetGuide>();
-  GameObject* marker = Node("TargetArrow", root);
+  GameObject* marker = UiNode("TargetArrow", root);
   RT(marker)->Place({0, 0}, {72, 72}, {0, 0}, {0.5f, 0.5f});
-  GameObject* pointer = Node("Pointer", marker);
+  GameObject* pointer = UiNode("Pointer", marker);
   RT(pointer)->Place({0.5f, 0.5f}, {64, 44}, {0, 0});
   auto* arrow = pointer->AddComponent<EdgeArrow>();
   arrow->color = Color(1.f, 0.85f, 0.15f, 0.95f);
   arrow->raycastTarget = false;
-  ui::Text* distance = Text(marker, "Distance", 18, {0.5f, 0.5f}, {90, 24}, {0, 0});
+  ui::Text* distance = UiText(marker, "Distance", 18, {0.5f, 0.5f}, {90, 24}, {0, 0});
   distance->fontStyle = ui::FontStyle::Bold;
   guide->marker.reset(RT(marker));
   guide->pointer.reset(RT(pointer));
@@ -127,15 +109,15 @@ car::RearViewCamera* BuildRearView(GameObject* drivingPanel, uint32_t cullingMas
   car::RearViewCamera* rear = car::BuildRearViewCamera(nullptr, 384, 216);
   if (auto* cam = rear->GetComponent<render::Camera>()) cam->cullingMask = cullingMask;
   // Under the pause button, clear of the clock and the map.
-  GameObject* frame = Node("RearView", drivingPanel);
+  GameObject* frame = UiNode("RearView", drivingPanel);
   RT(frame)->Place({0, 1}, {300, 176}, {16, -132});
   Fill(frame, Color(0.05f, 0.05f, 0.07f, 0.9f));
-  GameObject* view = Node("View", frame);
+  GameObject* view = UiNode("View", frame);
   RT(view)->Place({0.5f, 0.5f}, {288, 162}, {0, 0});
   auto* raw = view->AddComponent<ui::RawImage>();
   raw->texture = rear->texture;
   raw->raycastTarget = false;
-  Text(frame, "Caption", 14, {0, 1}, {80, 20}, {10, -6}, ui::TextAnchor::MiddleLeft, Color(1.f, 1.f, 1.f, 0.85f))->text =
+  UiText(frame, "Caption", 14, {0, 1}, {80, 20}, {10, -6}, ui::TextAnchor::MiddleLeft, Color(1.f, 1.f, 1.f, 0.85f))->text =
       "REAR";
   rear->display.reset(frame);
   frame->SetActive(false);
@@ -149,17 +131,17 @@ ResultDisplay* BuildResultRows(GameObject* successPanel, LevelScore* score) {
   if (auto* result = Child(card, "Result")) result->anchoredPosition.y = -132;
   auto* display = successPanel->AddComponent<ResultDisplay>();
   display->score.reset(score);
-  GameObject* row = Node("Stars", card);
+  GameObject* row = UiNode("Stars", card);
   RT(row)->Place({0.5f, 1}, {200, 48}, {0, -82});
   for (int i = 0; i < 3; ++i) {
-    ui::Text* star = Text(row, "Star" + std::to_string(i + 1), 44, {0.5f, 0.5f}, {56, 48}, {(i - 1) * 60.f, 0});
+    ui::Text* star = UiText(row, "Star" + std::to_string(i + 1), 44, {0.5f, 0.5f}, {56, 48}, {(i - 1) * 60.f, 0});
     star->text = "\xE2\x98\x85";
     star->color = display->dim;
     display->stars[i].reset(star);
   }
   // The card's result line says the time and the contacts.
   if (auto* result = Child(card, "Result")) display->summary.reset(result->GetComponent<ui::Text>());
-  display->best.reset(Text(card, "Best", 18, {0.5f, 0}, {600, 24}, {0, 12}, ui::TextAnchor::MiddleCenter,
+  display->best.reset(UiText(card, "Best", 18, {0.5f, 0}, {600, 24}, {0, 12}, ui::TextAnchor::MiddleCenter,
                            Color(1.f, 0.85f, 0.3f)));
   return display;
 }
@@ -174,9 +156,9 @@ void BuildBriefingPlan(GameObject* missionPanel, const LevelLayout& level) {
       layout->column.emplace_back(r);
       layout->columnX.push_back(r->anchoredPosition.x);
     }
-  GameObject* plan = Node("Plan", missionPanel);
+  GameObject* plan = UiNode("Plan", missionPanel);
   GameObject* preview = BuildLevelPreview(plan, level, {300, 210});
-  ui::Text* lines = Text(plan, "Objectives", 17, {0.5f, 0}, {300, 150}, {0, 0}, ui::TextAnchor::UpperLeft,
+  ui::Text* lines = UiText(plan, "Objectives", 17, {0.5f, 0}, {300, 150}, {0, 0}, ui::TextAnchor::UpperLeft,
                          Color(0.85f, 0.88f, 0.92f));
   std::string text;
   for (const std::string& l : ObjectiveLines(level)) text += (text.empty() ? "" : "\n") + l;

@@ -7,6 +7,7 @@
 
 #include "shared/LevelStars.h"
 #include "game/TargetGuide.h"
+#include "game/UiParts.h"
 #include "platform/engine/gameobject.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/graphic.h"
@@ -59,13 +60,6 @@ struct Plan {
   float Turn(float yaw) const { return -(yaw - heading); }
 };
 
-eng::GameObject* Node(const std::string& name, eng::GameObject* parent) {
-  eng::GameObject* g = eng::GameObject::Create(name, parent);
-  g->setLayer(eng::kUILayer);
-  ui::RectTransform::Of(g);
-  return g;
-}
-
 // A filled rectangle of `size` metres at `p`, turned with the thing it shows.
 // Square to the plan's edges, a shape is cut off where it leaves the plan;
 // turned ones are drawn whole when their middle is on it.
@@ -85,7 +79,7 @@ eng::GameObject* Rect(const Plan& plan, eng::GameObject* parent, const std::stri
   } else if (!plan.Inside(p)) {
     return nullptr;
   }
-  eng::GameObject* g = Node(name, parent);
+  eng::GameObject* g = UiNode(name, parent);
   auto* rt = g->GetComponent<ui::RectTransform>();
   rt->Place({0.5f, 0.5f}, units, at);
   g->transform()->setLocalEulerAngles({0, 0, turn});
@@ -96,15 +90,9 @@ eng::GameObject* Rect(const Plan& plan, eng::GameObject* parent, const std::stri
 }
 
 void Label(eng::GameObject* parent, const std::string& text, Vec2 at, int size, Color color) {
-  eng::GameObject* g = Node("Label", parent);
-  g->GetComponent<ui::RectTransform>()->Place({0.5f, 0.5f}, {40, float(size) + 6}, at);
-  auto* t = g->AddComponent<ui::Text>();
+  ui::Text* t = UiText(parent, "Label", size, {0.5f, 0.5f}, {40, float(size) + 6}, at, ui::TextAnchor::MiddleCenter, color);
   t->text = text;
-  t->fontSize = size;
-  t->alignment = ui::TextAnchor::MiddleCenter;
   t->fontStyle = ui::FontStyle::Bold;
-  t->color = color;
-  t->raycastTarget = false;
 }
 
 void Truck(const Plan& plan, eng::GameObject* parent, const Pose& pose, const std::string& name) {
@@ -165,7 +153,7 @@ std::vector<std::string> ObjectiveLines(const LevelLayout& level) {
 }
 
 eng::GameObject* BuildLevelPreview(eng::GameObject* parent, const LevelLayout& level, Vec2 size) {
-  eng::GameObject* root = Node("Preview", parent);
+  eng::GameObject* root = UiNode("Preview", parent);
   root->GetComponent<ui::RectTransform>()->Place({0.5f, 0.5f}, size, {0, 0});
   auto* bg = root->AddComponent<ui::Image>();
   bg->color = Color(0.2f, 0.21f, 0.24f);
@@ -239,7 +227,7 @@ eng::GameObject* BuildLevelPreview(eng::GameObject* parent, const LevelLayout& l
     bool seen = false;
     for (size_t k = 0; k < i; ++k) seen = seen || glm::length(level.objectives[k].start.pos - o.start.pos) < 0.5f;
     if (seen || !plan.Inside(o.start.pos, 2.f)) continue;
-    eng::GameObject* s = Node("Start" + n, root);
+    eng::GameObject* s = UiNode("Start" + n, root);
     s->GetComponent<ui::RectTransform>()->Place({0.5f, 0.5f}, {22, 16}, plan.ToPlan(o.start.pos));
     s->transform()->setLocalEulerAngles({0, 0, 90.f + plan.Turn(o.start.yaw)});
     auto* a = s->AddComponent<EdgeArrow>();
