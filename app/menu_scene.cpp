@@ -559,7 +559,7 @@ void BuildMenuScene() {
   GameObject* video = mediation::AttachMenuCallPoints(b.garagePanel, b.handler->loadingScreen.get());
   if (video) ui::RectTransform::Of(video)->Place({0, 0}, {295, 64}, {167.5f, 130}, {0.5f, 0.5f});
   AttachMenuRewards(b.garagePanel->transform()->parent()->gameObject(), b.garagePanel, video,
-                    Current().autoplay ? b.handler->gameObject() : nullptr);
+                    b.handler->currency.get(), Current().autoplay ? b.handler->gameObject() : nullptr);
   auto* turn = spawn->AddComponent<ShowcaseTurntable>();
   turn->handler.reset(b.handler);
   turn->showcaseCamera.reset(camera);
