@@ -133,6 +133,13 @@ int main(int argc, char** argv) {
     if (opts.headless && eng::WebRequests::running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     engine.Step();
   }
+  if (shotAtEnd && !shotAsked && (opts.frames >= 0 || opts.seconds >= 0)) {
+    // One frame outran the guess (a loaded machine): the frame drawn now is
+    // the last one drawn.
+    render::RequestScreenshot(opts.screenshot, eng::Time::frameCount() + 1);
+    engine.Step();
+    shotAsked = true;
+  }
   if (shotAtEnd && !shotAsked)
     eng::Log::Warning("Screenshot: the run ended before a frame limit (--frames or --seconds); " + opts.screenshot +
                       " not written");

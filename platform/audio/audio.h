@@ -139,7 +139,7 @@ class AudioSource : public eng::Component {
   bool loop = false;
   bool playOnAwake = false;
   bool mute = false;
-  float pitch = 1.f;
+  float pitch = 1.f;  // looping sources play at it on the mixer backend; time runs at it on both
 
   float volume() const { return volume_; }
   void setVolume(float v);  // clamped to 0..1

@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -194,7 +195,8 @@ TEST(ConfigServer, ServesOnlyRegularFilesInsideItsFolder) {
   std::lock_guard<std::mutex> lk(mu);
   ASSERT_EQ(lines.size(), std::size(cases));
   for (const std::string& l : lines) EXPECT_EQ(l.find('\n'), std::string::npos) << l;
-  EXPECT_EQ(lines.back(), "GET /config/global.xml\\x0aGET /forged 200 1 400 0");
+  // Each request's line is written after its reply, so their order may vary.
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "GET /config/global.xml\\x0aGET /forged 200 1 400 0"), lines.end());
 }
 
 std::string Shell(const std::string& cmd, int* status) {
