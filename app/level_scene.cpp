@@ -524,7 +524,7 @@ Screens BuildScreens(const game::LevelLayout& level) {
   raw->raycastTarget = false;
   // The cross-promotion icon at the left edge, between the pause button and
   // the steering wheel.
-  AddCrossPromoIcon(s.gameplay, 470, 100);
+  AddCrossPromoIcon(s.gameplay, 0.65f, 100);
   s.gameplay->SetActive(false);
 
   // Pause, success, fail.
@@ -560,8 +560,8 @@ Screens BuildScreens(const game::LevelLayout& level) {
              Color(0.45f, 0.45f, 0.5f));
 
   // Beside the end screens' cards.
-  AddCrossPromoIcon(s.success, 360);
-  AddCrossPromoIcon(s.fail, 360);
+  AddCrossPromoIcon(s.success, 0.5f);
+  AddCrossPromoIcon(s.fail, 0.5f);
   s.mission->SetActive(false);  // the flow controller shows it at level start
   return s;
 }

@@ -342,7 +342,7 @@ Built BuildUi(GameObject* spawn) {
   out.garagePanel = garage;
   // The cross-promotion icon at the left edge, between the top bar and the
   // previous-vehicle arrow.
-  AddCrossPromoIcon(garage, 564);
+  AddCrossPromoIcon(garage, 0.78f);
   eng::Ref<GameObject> G(garage);
 
   auto* statsUi = w::Element("SpecPanels", garage, {1, 0.5f}, {380, 330}, {-215, 40})->AddComponent<PlayerCarsSpecUI>();
@@ -559,7 +559,7 @@ void BuildMenuScene() {
   GameObject* video = mediation::AttachMenuCallPoints(b.garagePanel, b.handler->loadingScreen.get());
   if (video) ui::RectTransform::Of(video)->Place({0, 0}, {295, 64}, {167.5f, 130}, {0.5f, 0.5f});
   AttachMenuRewards(b.garagePanel->transform()->parent()->gameObject(), b.garagePanel, video,
-                    Current().autoplay ? b.handler->gameObject() : nullptr);
+                    b.handler->currency.get(), Current().autoplay ? b.handler->gameObject() : nullptr);
   auto* turn = spawn->AddComponent<ShowcaseTurntable>();
   turn->handler.reset(b.handler);
   turn->showcaseCamera.reset(camera);

@@ -1,12 +1,14 @@
 // The driving aids' and results' UI elements, and the briefing's layout.
 #include "game/DrivingAids.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/LevelPreview.h"
 #include "game/LevelScore.h"
 #include "game/ResultDisplay.h"
 #include "game/TargetGuide.h"
+#include "game/UiParts.h"
 #include "platform/carcontroller/camera.h"
 #include "platform/engine/gameobject.h"
 #include "platform/physics/physics.h"
@@ -23,26 +25,7 @@ using eng::Vec2;
 
 namespace {
 
-GameObject* Node(const std::string& name, GameObject* parent) {
-  GameObject* g = GameObject::Create(name, parent);
-  g->setLayer(eng::kUILayer);
-  ui::RectTransform::Of(g);
-  return g;
-}
-
 ui::RectTransform* RT(GameObject* g) { return g->GetComponent<ui::RectTransform>(); }
-
-ui::Text* Text(GameObject* parent, const std::string& name, int size, Vec2 anchor, Vec2 box, Vec2 pos,
-               ui::TextAnchor align = ui::TextAnchor::MiddleCenter, Color color = Color::White()) {
-  GameObject* g = Node(name, parent);
-  RT(g)->Place(anchor, box, pos);
-  auto* t = g->AddComponent<ui::Text>();
-  t->fontSize = size;
-  t->alignment = align;
-  t->color = color;
-  t->raycastTarget = false;
-  return t;
-}
 
 ui::Image* Fill(GameObject* g, Color c) {
   auto* img = g->AddComponent<ui::Image>();
@@ -69,13 +52,16 @@ class BriefingLayout : public eng::Component {
   void LateUpdate() override {
     ui::Canvas* canvas = card ? card->canvas() : nullptr;
     if (!canvas || !plan || !preview || !lines) return;
-    const bool wide = canvas->size().x >= kWideCard + 20.f;
-    if (wide == wide_ && applied_) return;
+    const float width = canvas->size().x;
+    const bool wide = width >= kWideCard + 20.f;
+    if (wide == wide_ && width == width_ && applied_) return;
     wide_ = wide;
+    width_ = width;
     applied_ = true;
     const Vec2 cardSize = card->sizeDelta;
     const float shift = wide ? kPlanWidth / 2 : 0.f;
-    card->sizeDelta = {wide ? kWideCard : kNarrowCard, cardSize.y};
+    const float narrow = std::min(kNarrowCard, width - 16.f);
+    card->sizeDelta = {wide ? kWideCard : narrow, cardSize.y};
     for (size_t i = 0; i < column.size(); ++i)
       if (auto* r = column[i].get()) r->anchoredPosition.x = columnX[i] + shift;
     if (wide) {
@@ -86,30 +72,31 @@ class BriefingLayout : public eng::Component {
     } else {
       // A strip above the card: the picture, and the list beside it.
       const float h = preview->sizeDelta.y + 20.f;
-      plan->Place({0.5f, 0.5f}, {kNarrowCard - 60.f, h}, {0, cardSize.y / 2 + 10.f + h / 2});
+      plan->Place({0.5f, 0.5f}, {narrow, h}, {0, cardSize.y / 2 + 10.f + h / 2});
       preview->Place({0, 0.5f}, preview->sizeDelta, {10.f, 0});
-      lines->Place({1, 0.5f}, {kNarrowCard - 100.f - preview->sizeDelta.x, h - 20.f}, {-10.f, 0});
+      lines->Place({1, 0.5f}, {narrow - 40.f - preview->sizeDelta.x, h - 20.f}, {-10.f, 0});
     }
   }
 
  private:
   bool wide_ = false, applied_ = false;
+  float width_ = 0;
 };
 
 }  // namespace
 
 TargetGuide* BuildTargetGuide(GameObject* drivingPanel) {
-  GameObject* root = Node("TargetGuide", drivingPanel);
+  GameObject* root = UiNode("TargetGuide", drivingPanel);
   RT(root)->Stretch();
   auto* guide = root->AddComponent<TargetGuide>();
-  GameObject* marker = Node("TargetArrow", root);
+  GameObject* marker = UiNode("TargetArrow", root);
   RT(marker)->Place({0, 0}, {72, 72}, {0, 0}, {0.5f, 0.5f});
-  GameObject* pointer = Node("Pointer", marker);
+  GameObject* pointer = UiNode("Pointer", marker);
   RT(pointer)->Place({0.5f, 0.5f}, {64, 44}, {0, 0});
   auto* arrow = pointer->AddComponent<EdgeArrow>();
   arrow->color = Color(1.f, 0.85f, 0.15f, 0.95f);
   arrow->raycastTarget = false;
-  ui::Text* distance = Text(marker, "Distance", 18, {0.5f, 0.5f}, {90, 24}, {0, 0});
+  ui::Text* distance = UiText(marker, "Distance", 18, {0.5f, 0.5f}, {90, 24}, {0, 0});
   distance->fontStyle = ui::FontStyle::Bold;
   guide->marker.reset(RT(marker));
   guide->pointer.reset(RT(pointer));
@@ -122,15 +109,15 @@ car::RearViewCamera* BuildRearView(GameObject* drivingPanel, uint32_t cullingMas
   car::RearViewCamera* rear = car::BuildRearViewCamera(nullptr, 384, 216);
   if (auto* cam = rear->GetComponent<render::Camera>()) cam->cullingMask = cullingMask;
   // Under the pause button, clear of the clock and the map.
-  GameObject* frame = Node("RearView", drivingPanel);
+  GameObject* frame = UiNode("RearView", drivingPanel);
   RT(frame)->Place({0, 1}, {300, 176}, {16, -132});
   Fill(frame, Color(0.05f, 0.05f, 0.07f, 0.9f));
-  GameObject* view = Node("View", frame);
+  GameObject* view = UiNode("View", frame);
   RT(view)->Place({0.5f, 0.5f}, {288, 162}, {0, 0});
   auto* raw = view->AddComponent<ui::RawImage>();
   raw->texture = rear->texture;
   raw->raycastTarget = false;
-  Text(frame, "Caption", 14, {0, 1}, {80, 20}, {10, -6}, ui::TextAnchor::MiddleLeft, Color(1.f, 1.f, 1.f, 0.85f))->text =
+  UiText(frame, "Caption", 14, {0, 1}, {80, 20}, {10, -6}, ui::TextAnchor::MiddleLeft, Color(1.f, 1.f, 1.f, 0.85f))->text =
       "REAR";
   rear->display.reset(frame);
   frame->SetActive(false);
@@ -144,17 +131,17 @@ ResultDisplay* BuildResultRows(GameObject* successPanel, LevelScore* score) {
   if (auto* result = Child(card, "Result")) result->anchoredPosition.y = -132;
   auto* display = successPanel->AddComponent<ResultDisplay>();
   display->score.reset(score);
-  GameObject* row = Node("Stars", card);
+  GameObject* row = UiNode("Stars", card);
   RT(row)->Place({0.5f, 1}, {200, 48}, {0, -82});
   for (int i = 0; i < 3; ++i) {
-    ui::Text* star = Text(row, "Star" + std::to_string(i + 1), 44, {0.5f, 0.5f}, {56, 48}, {(i - 1) * 60.f, 0});
+    ui::Text* star = UiText(row, "Star" + std::to_string(i + 1), 44, {0.5f, 0.5f}, {56, 48}, {(i - 1) * 60.f, 0});
     star->text = "\xE2\x98\x85";
     star->color = display->dim;
     display->stars[i].reset(star);
   }
   // The card's result line says the time and the contacts.
   if (auto* result = Child(card, "Result")) display->summary.reset(result->GetComponent<ui::Text>());
-  display->best.reset(Text(card, "Best", 18, {0.5f, 0}, {600, 24}, {0, 12}, ui::TextAnchor::MiddleCenter,
+  display->best.reset(UiText(card, "Best", 18, {0.5f, 0}, {600, 24}, {0, 12}, ui::TextAnchor::MiddleCenter,
                            Color(1.f, 0.85f, 0.3f)));
   return display;
 }
@@ -169,9 +156,9 @@ void BuildBriefingPlan(GameObject* missionPanel, const LevelLayout& level) {
       layout->column.emplace_back(r);
       layout->columnX.push_back(r->anchoredPosition.x);
     }
-  GameObject* plan = Node("Plan", missionPanel);
+  GameObject* plan = UiNode("Plan", missionPanel);
   GameObject* preview = BuildLevelPreview(plan, level, {300, 210});
-  ui::Text* lines = Text(plan, "Objectives", 17, {0.5f, 0}, {300, 150}, {0, 0}, ui::TextAnchor::UpperLeft,
+  ui::Text* lines = UiText(plan, "Objectives", 17, {0.5f, 0}, {300, 150}, {0, 0}, ui::TextAnchor::UpperLeft,
                          Color(0.85f, 0.88f, 0.92f));
   std::string text;
   for (const std::string& l : ObjectiveLines(level)) text += (text.empty() ? "" : "\n") + l;

@@ -7,6 +7,7 @@
 
 #include "shared/LevelStars.h"
 #include "game/TargetGuide.h"
+#include "game/UiParts.h"
 #include "platform/engine/gameobject.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/graphic.h"
@@ -59,21 +60,29 @@ struct Plan {
   float Turn(float yaw) const { return -(yaw - heading); }
 };
 
-eng::GameObject* Node(const std::string& name, eng::GameObject* parent) {
-  eng::GameObject* g = eng::GameObject::Create(name, parent);
-  g->setLayer(eng::kUILayer);
-  ui::RectTransform::Of(g);
-  return g;
-}
-
 // A filled rectangle of `size` metres at `p`, turned with the thing it shows.
+// Square to the plan's edges, a shape is cut off where it leaves the plan;
+// turned ones are drawn whole when their middle is on it.
 eng::GameObject* Rect(const Plan& plan, eng::GameObject* parent, const std::string& name, const Vec3& p, float yaw,
                       Vec2 size, Color color, float minUnits = 2.f) {
-  if (!plan.Inside(p, 2.f)) return nullptr;
-  eng::GameObject* g = Node(name, parent);
+  Vec2 at = plan.ToPlan(p);
+  Vec2 units = glm::max(size * plan.scale, Vec2(minUnits));
+  float turn = plan.Turn(yaw);
+  const float quarter = std::round(turn / 90.f);
+  if (std::fabs(turn - quarter * 90.f) < 0.5f) {
+    if (int(std::fabs(quarter)) % 2 == 1) std::swap(units.x, units.y);
+    const Vec2 lo = glm::max(at - units * 0.5f, -plan.half), hi = glm::min(at + units * 0.5f, plan.half);
+    if (lo.x >= hi.x || lo.y >= hi.y) return nullptr;
+    at = (lo + hi) * 0.5f;
+    units = hi - lo;
+    turn = 0;
+  } else if (!plan.Inside(p)) {
+    return nullptr;
+  }
+  eng::GameObject* g = UiNode(name, parent);
   auto* rt = g->GetComponent<ui::RectTransform>();
-  rt->Place({0.5f, 0.5f}, glm::max(size * plan.scale, Vec2(minUnits)), plan.ToPlan(p));
-  g->transform()->setLocalEulerAngles({0, 0, plan.Turn(yaw)});
+  rt->Place({0.5f, 0.5f}, units, at);
+  g->transform()->setLocalEulerAngles({0, 0, turn});
   auto* img = g->AddComponent<ui::Image>();
   img->color = color;
   img->raycastTarget = false;
@@ -81,15 +90,9 @@ eng::GameObject* Rect(const Plan& plan, eng::GameObject* parent, const std::stri
 }
 
 void Label(eng::GameObject* parent, const std::string& text, Vec2 at, int size, Color color) {
-  eng::GameObject* g = Node("Label", parent);
-  g->GetComponent<ui::RectTransform>()->Place({0.5f, 0.5f}, {40, float(size) + 6}, at);
-  auto* t = g->AddComponent<ui::Text>();
+  ui::Text* t = UiText(parent, "Label", size, {0.5f, 0.5f}, {40, float(size) + 6}, at, ui::TextAnchor::MiddleCenter, color);
   t->text = text;
-  t->fontSize = size;
-  t->alignment = ui::TextAnchor::MiddleCenter;
   t->fontStyle = ui::FontStyle::Bold;
-  t->color = color;
-  t->raycastTarget = false;
 }
 
 void Truck(const Plan& plan, eng::GameObject* parent, const Pose& pose, const std::string& name) {
@@ -150,7 +153,7 @@ std::vector<std::string> ObjectiveLines(const LevelLayout& level) {
 }
 
 eng::GameObject* BuildLevelPreview(eng::GameObject* parent, const LevelLayout& level, Vec2 size) {
-  eng::GameObject* root = Node("Preview", parent);
+  eng::GameObject* root = UiNode("Preview", parent);
   root->GetComponent<ui::RectTransform>()->Place({0.5f, 0.5f}, size, {0, 0});
   auto* bg = root->AddComponent<ui::Image>();
   bg->color = Color(0.2f, 0.21f, 0.24f);
@@ -162,7 +165,10 @@ eng::GameObject* BuildLevelPreview(eng::GameObject* parent, const LevelLayout& l
   std::vector<Vec3> keep;
   for (const ObjectiveData& o : level.objectives) {
     keep.push_back(o.start.pos);
-    keep.push_back(TargetPlace(level, o).pos);
+    const Pose t = TargetPlace(level, o);
+    const Vec2 half = o.target.size * 0.5f;
+    for (Vec2 corner : {half, -half, Vec2(half.x, -half.y), Vec2(-half.x, half.y)})
+      keep.push_back(Along(t, {corner.x, 0, corner.y}));
   }
   if (keep.empty()) keep.push_back({0, 0, 0});
   Vec2 lo(1e9f), hi(-1e9f);
@@ -171,7 +177,7 @@ eng::GameObject* BuildLevelPreview(eng::GameObject* parent, const LevelLayout& l
     lo = glm::min(lo, q);
     hi = glm::max(hi, q);
   }
-  const float pad = 6.f;
+  const float pad = 5.f;
   lo -= Vec2(pad);
   hi += Vec2(pad);
   // Back to world: the middle of that box is the plan's centre.
@@ -221,7 +227,7 @@ eng::GameObject* BuildLevelPreview(eng::GameObject* parent, const LevelLayout& l
     bool seen = false;
     for (size_t k = 0; k < i; ++k) seen = seen || glm::length(level.objectives[k].start.pos - o.start.pos) < 0.5f;
     if (seen || !plan.Inside(o.start.pos, 2.f)) continue;
-    eng::GameObject* s = Node("Start" + n, root);
+    eng::GameObject* s = UiNode("Start" + n, root);
     s->GetComponent<ui::RectTransform>()->Place({0.5f, 0.5f}, {22, 16}, plan.ToPlan(o.start.pos));
     s->transform()->setLocalEulerAngles({0, 0, 90.f + plan.Turn(o.start.yaw)});
     auto* a = s->AddComponent<EdgeArrow>();

@@ -1,6 +1,7 @@
 // The top view's focus and the off-screen target arrow.
 #include "game/TargetGuide.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -11,6 +12,7 @@
 #include "platform/engine/gameobject.h"
 #include "platform/render/components.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/safe_area.h"
 #include "platform/ui/screen.h"
 
 using eng::Vec2;
@@ -68,8 +70,10 @@ void TargetGuide::LateUpdate() {
   ui::Canvas* canvas = rt ? rt->canvas() : nullptr;
   if (!cam || !rt || !canvas) return Hide();
   const Vec2 screen{float(ui::Screen::width()), float(ui::Screen::height())};
-  const ui::Rect safe{marginX * screen.x, marginBottom * screen.y, screen.x * (1 - 2 * marginX),
-                      screen.y * (1 - marginTop - marginBottom)};
+  // Above the pedals, and always above the banner's strip whatever its size.
+  const float bottom = std::max(marginBottom * screen.y, ui::SafeArea::BottomReservePixels() + 48.f * canvas->scaleFactor());
+  const ui::Rect safe{marginX * screen.x, bottom, screen.x * (1 - 2 * marginX),
+                      std::max(1.f, screen.y * (1 - marginTop) - bottom)};
   Vec2 at;
   float deg = 0;
   if (!EdgePoint(cam->WorldToScreenPoint(target_, int(screen.x), int(screen.y)), screen, safe, edgeInset, at, deg))

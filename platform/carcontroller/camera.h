@@ -34,6 +34,7 @@ class RenderTexture;
 namespace car {
 
 class Vehicle;
+struct BodyFrame;
 
 enum class CameraMode { Chase = 0, Top = 1, Hood = 2 };
 inline constexpr int kCameraModeCount = 3;
@@ -106,6 +107,8 @@ class VehicleCamera : public eng::Component {
   void FollowTop(float dt, bool snap);
   void FollowHood(float dt, bool snap);
   void UpdateTravel(float dt, bool snap);
+  // Puts the eye as near `want` as the way out from the roof allows, aimed at look_.
+  void PlaceEye(const BodyFrame& b, const eng::Vec3& want, float dt, bool snap);
   // Sweeps the eye from `anchor` towards `want`; returns where it may be.
   eng::Vec3 KeepClear(const eng::Vec3& anchor, const eng::Vec3& want, float dt, bool snap);
   void FadeOccluders(float dt);

@@ -2,6 +2,7 @@
 // of every level, a wall hit is one contact and one impact sound, the arrow
 // finds a target behind the player, and the briefing shows the plan.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "game/GameManager.h"
@@ -151,4 +152,15 @@ TEST_F(LevelSkillTest, BriefingShowsThePlanAndWhatTheLevelAsks) {
   auto* lines = plan->transform()->Find("Objectives")->gameObject()->GetComponent<ui::Text>();
   EXPECT_EQ(lines->text.substr(0, 22), "1. Park straight ahead");
   EXPECT_NE(lines->text.find("within 0:30"), std::string::npos);
+  // Wide screens: the plan in a column at the card's left, inside the card.
+  auto* card = eng::GameObject::Find("LevelCanvas/MissionPanel/Card")->GetComponent<ui::RectTransform>();
+  auto* rt = plan->GetComponent<ui::RectTransform>();
+  EXPECT_LT(rt->anchoredPosition.x, -card->sizeDelta.x / 4);
+  EXPECT_LT(std::fabs(rt->anchoredPosition.y), card->sizeDelta.y / 2);
+  // A portrait screen: the plan goes above the card, which narrows.
+  ui::Screen::SetSize(720, 1280);
+  engine->RunFrames(2);
+  EXPECT_LT(card->sizeDelta.x, 800.f);
+  EXPECT_NEAR(rt->anchoredPosition.x, 0.f, 1.f);
+  EXPECT_GT(rt->anchoredPosition.y - rt->sizeDelta.y / 2, card->sizeDelta.y / 2);
 }
