@@ -24,6 +24,7 @@
 #include "platform/analytics/paired_event.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/application.h"
+#include "platform/engine/localfile.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
@@ -159,17 +160,14 @@ void Quorvanelocal::ReadLocalDocument() {
     return;
   }
   adsdk::AdsGuard([&] {
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open " + filePath);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw std::runtime_error("cannot read " + filePath);
-    ParseLocalDocument(text.str());
+    std::string text, why;
+    if (!eng::ReadLocalFile(filePath, &text, &why)) throw std::runtime_error("cannot read " + filePath + ": " + why);
+    ParseLocalDocument(text);
   });
 }
 
 eng::Routine Quorvanelocal::ReadLocalDocumentRoutine(std::string address) {
-  auto www = eng::WebRequest::Get(address);
+  auto www = eng::WebRequest::GetLocal(address);
   while (!www->isDone()) co_await eng::NextFrame{};
   if (www->isNetworkError() || www->isHttpError()) {
     eng::Log::Info("filenotfound");
@@ -203,7 +201,7 @@ void Quorvanelocal::LoadWordsAndDisclaimer() {
 }
 
 eng::Routine Quorvanelocal::LoadWordsRoutine(std::string address) {
-  auto www = eng::WebRequest::Get(address);
+  auto www = eng::WebRequest::GetLocal(address);
   while (!www->isDone()) co_await eng::NextFrame{};
   if (www->isNetworkError() || www->isHttpError()) {
     eng::Log::Info("filenotfound" + www->error());
@@ -479,10 +477,11 @@ eng::Routine Quorvanelocal::FetchIconRoutine(std::string iconUrl, std::string pa
         ok = ok && bool(out);
       }
       if (ok) fs::rename(part, path, ec);
+      // A file that cannot be written (a name too long for the file system,
+      // a full disk) costs this icon only: the prefetch goes on.
       if (!ok || ec) {
         fs::remove(part, ec);
-        eng::Log::Warning("Icon " + package + ".png could not be written to the data folder");
-        co_return;
+        eng::Log::Warning("Icon " + package + ".png could not be written to the data folder; skipped");
       }
     }
   }

@@ -112,10 +112,10 @@ GameObject* MakeHouseAdsHolder() {
   return go;
 }
 
-GameObject* AddCrossPromoIcon(GameObject* parent, float y, float size) {
+GameObject* AddCrossPromoIcon(GameObject* parent, float height, float size) {
   // A frame at the left edge holds the icon; the next icon waits to its right
   // and slides in as the current one leaves over the screen's edge.
-  GameObject* frame = w::Element("CrossPromoFrame", parent, {0, 0}, {size, size}, {size / 2, y});
+  GameObject* frame = w::Element("CrossPromoFrame", parent, {0, height}, {size, size}, {size / 2, 0});
   GameObject* icon = GameObject::Create("CrossPromoIcon", frame);
   auto* rt = ui::RectTransform::Of(icon);
   rt->anchorMin = rt->anchorMax = {0, 0};

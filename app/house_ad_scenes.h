@@ -23,9 +23,10 @@ void BuildFullScreenAdScene();
 eng::GameObject* MakeHouseAdsHolder();
 
 // A cross-promotion icon (icon, next icon, close button) whose left edge
-// sits on the left edge of `parent` at height `y` (from the parent's
-// bottom), so the icon slides out of the screen to the left.
-eng::GameObject* AddCrossPromoIcon(eng::GameObject* parent, float y, float size = 112.f);
+// sits on the left edge of `parent`, its middle at `height` (0 bottom, 1
+// top) of the parent, so the icon slides out of the screen to the left and
+// keeps its place in both orientations.
+eng::GameObject* AddCrossPromoIcon(eng::GameObject* parent, float height, float size = 112.f);
 
 
 }  // namespace app

@@ -25,8 +25,11 @@
 #include "game/ContainerDoor.h"
 #include "game/ContainerTriggerinside.h"
 #include "game/FaceCamera.h"
+#include "game/DrivingAids.h"
 #include "game/GameManager.h"
+#include "game/LevelAudio.h"
 #include "game/LevelHud.h"
+#include "game/LevelScore.h"
 #include "game/MissionStatment.h"
 #include "game/ObjectivesHandler.h"
 #include "game/Parker.h"
@@ -522,7 +525,7 @@ Screens BuildScreens(const game::LevelLayout& level) {
   raw->raycastTarget = false;
   // The cross-promotion icon at the left edge, between the pause button and
   // the steering wheel.
-  AddCrossPromoIcon(s.gameplay, 470, 100);
+  AddCrossPromoIcon(s.gameplay, 0.65f, 100);
   s.gameplay->SetActive(false);
 
   // Pause, success, fail.
@@ -558,8 +561,8 @@ Screens BuildScreens(const game::LevelLayout& level) {
              Color(0.45f, 0.45f, 0.5f));
 
   // Beside the end screens' cards.
-  AddCrossPromoIcon(s.success, 360);
-  AddCrossPromoIcon(s.fail, 360);
+  AddCrossPromoIcon(s.success, 0.5f);
+  AddCrossPromoIcon(s.fail, 0.5f);
   AddLevelNativeAds(s.pause, s.success, s.fail);
   s.mission->SetActive(false);  // the flow controller shows it at level start
   return s;
@@ -818,6 +821,17 @@ void BuildLevelScene(eng::Scene& scene, int buildIndex) {
   auto* hud = gmGo->AddComponent<LevelHud>();
   hud->objectiveText.reset(s.objective);
   hud->jingles.reset(gmGo->AddComponent<audio::AudioSource>());
+
+  // Contacts, stars and the best result; the driving aids; the briefing's
+  // plan; the sounds of driving.
+  auto* score = gmGo->AddComponent<LevelScore>();
+  score->timeLimit = level.time;
+  score->level = shown;
+  game::BuildResultRows(s.success, score);
+  game::BuildTargetGuide(s.gameplay);
+  game::BuildRearView(s.gameplay, ~eng::LayerMask::Bit(MiniMapLayer()) & ~eng::LayerMask::Bit(eng::kUILayer));
+  game::BuildBriefingPlan(s.mission, level);
+  GameObject::Create("LevelAudio")->AddComponent<LevelAudio>()->output = SoundsManager::SoundMixer()->FindGroup("Sound");
 
   if (Current().autoplay) {
     auto* pilot = GameObject::Create("Autopilot")->AddComponent<game::Autopilot>();

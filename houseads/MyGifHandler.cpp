@@ -154,7 +154,7 @@ eng::Routine MyGifHandler::Download(std::string url) {
     eng::Log::Error("URL is nothing.");
     co_return;
   }
-  std::string address = url;
+  std::shared_ptr<eng::WebRequest> www;
   if (url.rfind("http", 0) != 0) {
     std::string why;
     auto file = StreamingAssetFile(url, &why);
@@ -162,9 +162,11 @@ eng::Routine MyGifHandler::Download(std::string url) {
       eng::Log::Error("File load error.\nGIF address \"" + url + "\" refused: " + why);
       co_return;
     }
-    address = *file;
+    // A file of the app's own streaming assets, checked above.
+    www = eng::WebRequest::GetLocal(*file);
+  } else {
+    www = eng::WebRequest::Get(url);
   }
-  auto www = eng::WebRequest::Get(address);
   while (!www->isDone()) co_await eng::NextFrame{};
   if (www->isNetworkError() || www->isHttpError()) {
     eng::Log::Error("File load error.\n" + (www->error().empty() ? "HTTP " + std::to_string(www->responseCode())

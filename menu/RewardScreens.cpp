@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "controls/SoundsManager.h"
 #include "menu/DailyRewardController.h"
 #include "menu/DailyRewardScript.h"
 #include "menu/DailyRewardUI.h"
@@ -97,9 +98,22 @@ class RewardBackKey : public eng::Component {
   uint64_t answeredFrame_ = ~0ull;
 };
 
+// Height of the menu's top bar (title, balance): left undimmed under a
+// reward screen, so the coins it pays are seen arriving.
+constexpr float kTopBar = 76;
+
+// A screen's backdrop: the menu under it dimmed, the top bar left clear but
+// shielded, so nothing under the screen takes a press while it is up.
 GameObject* Backdrop(const std::string& name, GameObject* parent) {
   GameObject* p = w::Fill(name, parent);
-  w::AddImage(p, Color(0.02f, 0.03f, 0.05f, 0.72f));  // takes the pointer: the menu under it waits
+  GameObject* dim = w::Fill("Dim", p);
+  ui::RectTransform::Of(dim)->setOffsetMax({0, -kTopBar});
+  w::AddImage(dim, Color(0.02f, 0.03f, 0.05f, 0.72f));
+  GameObject* shield = w::Fill("Shield", p);
+  ui::RectTransform::Of(shield)->setOffsetMin({0, 0});
+  ui::RectTransform::Of(shield)->anchorMin = {0, 1};
+  ui::RectTransform::Of(shield)->setOffsetMin({0, -kTopBar});
+  w::AddImage(shield, Color(0, 0, 0, 0.01f));
   return p;
 }
 
@@ -120,10 +134,16 @@ ui::Image* Picture(const std::string& name, GameObject* parent, Vec2 anchor, Vec
   return img;
 }
 
+void Click() {
+  if (SoundsManager* sm = SoundsManager::Instance()) sm->PlayButtonSound();
+}
+
+// A button's press: the menu's click, then `fn` on the target while it lives.
 template <class T>
 std::function<void()> Call(T* target, void (T::*fn)()) {
   eng::Ref<T> ref(target);
   return [ref, fn] {
+    Click();
     if (T* t = ref.get()) (t->*fn)();
   };
 }
@@ -139,6 +159,7 @@ GameObject* BuildWelcome(GameObject* canvas, WelcomeReward* welcome, int coins) 
            ui::TextAnchor::MiddleLeft, pal::kText, ui::FontStyle::Bold);
   eng::Ref<WelcomeReward> ref(welcome);
   w::MakeButton("CollectButton", card, {0.5f, 0}, {300, 76}, {0, 70}, "COLLECT", pal::kGreen, 32, [ref, coins] {
+    Click();
     if (WelcomeReward* wr = ref.get()) wr->GetReward(coins);
   });
   panel->SetActive(false);
@@ -154,13 +175,9 @@ GameObject* BuildRate(GameObject* canvas) {
            pal::kAccent, ui::FontStyle::Bold);
   w::Label("Message", card, {0.5f, 1}, {700, 90}, {0, -150}, "Tell other drivers what you think:\nrate us in the store.",
            26);
-  // Five stars, drawn as coins' cousins: plain yellow squares turned 45 degrees.
-  for (int i = 0; i < 5; ++i) {
-    GameObject* star = w::Element("Star" + std::to_string(i + 1), card, {0.5f, 0.5f}, {34, 34},
-                                  {-120.f + 60.f * float(i), -30});
-    star->transform()->setLocalEulerAngles({0, 0, 45});
-    w::AddImage(star, pal::kAccent, false);
-  }
+  for (int i = 0; i < 5; ++i)
+    Picture("Star" + std::to_string(i + 1), card, {0.5f, 0.5f}, {52, 52}, {-128.f + 64.f * float(i), -30},
+            pictures::Star());
   w::MakeButton("RateNowButton", card, {0.5f, 0}, {250, 76}, {-140, 70}, "RATE NOW", pal::kGreen, 30,
                 Call(rate, &RateMe::RateNow));
   w::MakeButton("LaterButton", card, {0.5f, 0}, {250, 76}, {140, 70}, "LATER", pal::kGrey, 30,
@@ -319,6 +336,7 @@ RewardScreens BuildRewardScreens(GameObject* canvas, GameObject* buttonParent, c
     gb->window.reset(out.gift);
     eng::Ref<GiftButton> ref(gb);
     giftButton->onClick.AddListener([ref] {
+      Click();
       if (GiftButton* g = ref.get()) g->Take();
     });
     out.giftButton = giftButton->gameObject();

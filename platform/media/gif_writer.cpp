@@ -76,6 +76,12 @@ std::vector<uint8_t> EncodeGif(const GifWriteSpec& spec, std::string* error) {
       if (!ok) break;
     }
     ColorMapObject* local = MakeMap(f.localPalette);
+    // giflib drops the previous image's local table without freeing it when
+    // the next image has none.
+    if (!local && gif->Image.ColorMap) {
+      GifFreeMapObject(gif->Image.ColorMap);
+      gif->Image.ColorMap = nullptr;
+    }
     ok = EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlace, local) == GIF_OK;
     GifFreeMapObject(local);
     if (!ok) break;

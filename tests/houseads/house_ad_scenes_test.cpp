@@ -8,6 +8,9 @@
 #include "houseads/FuLLInster_ImageSaver.h"
 #include "houseads/FullInster_ImageController.h"
 #include "houseads/MUni_Gif.h"
+#include "houseads/PopupView.h"
+#include "platform/dialogs/native_dialog.h"
+#include "adsdk/AdIDs.h"
 #include "houseads_fixture.h"
 #include "mediation/AdsMainManagerController.h"
 #include "mediation/Mediation.h"
@@ -176,6 +179,48 @@ TEST_F(HouseAdScenesTest, OffThePhoneNothingIsPrefetchedAndThePictureSceneStaysE
   ASSERT_TRUE(RunUntil([] { return Loaded(3); }));
   for (int i = 0; i < 10; ++i) Frame();
   EXPECT_EQ(eng::GameObject::Find(houseads::paths::kFullPicture)->GetComponent<ui::Image>()->sprite, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HouseAdScenesTest, NewGameDialogNamesTheSelectedPairAndThePictureTheGlobalOne) {
+  auto* popup = eng::GameObject::Create("PopupView")->AddComponent<PopupView>();
+  Frame();
+  EXPECT_EQ(PopupView::PopupView_ins.get(), popup);
+  EXPECT_TRUE(eng::Log::Contains("Native Start"));
+  AdIDs::NativeTitle = std::string("New Game Available");
+  AdIDs::NativeBodyText = std::string("Do you want to download a new version ?");
+  AdIDs::NativeGameName = std::string("Bus Driver");
+  AdIDs::NativeURL = std::string("com.n.bus");
+  AdIDs::LocalNativeGameName = std::string("City Taxi");
+  AdIDs::LocalNativeURL = std::string("com.n.taxi");
+  struct Case {
+    bool local;
+    const char* message;
+    const char* url;
+  } cases[] = {{true, "Do you want to download a new version ? City Taxi", "com.n.taxi"},
+               {false, "Do you want to download a new version ? Bus Driver", "com.n.bus"}};
+  for (const Case& c : cases) {
+    QuorvaneAds::NativeLocalFlag = c.local;
+    popup->OnDialogPopUp();
+    auto d = dialogs::NativeDialogPlugin::Current();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->message, c.message);
+    EXPECT_EQ(d->url, std::string("https://play.google.com/store/apps/details?id=") + c.url);
+    EXPECT_EQ(d->positive, "Ok");
+    EXPECT_EQ(d->negative, "Cancel");
+    dialogs::NativeDialogPlugin::PressCancel();
+    // The picture always names the global pair.
+    popup->OnImageClick();
+    EXPECT_EQ(eng::Application::openedUrls().back(), "market://details?id=com.n.bus");
+  }
+  // With no name configured the message ends with the space.
+  AdIDs::NativeGameName.reset();
+  QuorvaneAds::NativeLocalFlag = false;
+  popup->OnDialogPopUp();
+  EXPECT_EQ(dialogs::NativeDialogPlugin::Current()->message, "Do you want to download a new version ? ");
 }
 
 }  // namespace

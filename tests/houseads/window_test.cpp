@@ -3,7 +3,9 @@
 // at the screen's left edge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "adsdk/QuorvaneAds.h"
@@ -26,7 +28,8 @@ namespace {
 
 using testsupport::Shot;
 
-class HouseAdWindowTest : public ::testing::Test {
+// Landscape and portrait.
+class HouseAdWindowTest : public ::testing::TestWithParam<std::pair<int, int>> {
  protected:
   void SetUp() override {
     testsupport::ResetProcessState();
@@ -34,8 +37,17 @@ class HouseAdWindowTest : public ::testing::Test {
     ASSERT_FALSE(dir_.empty());
     eng::Application::setPersistentDataPath(dir_.string());
     engine_ = std::make_unique<eng::Engine>(eng::EngineOptions{false, 1.0 / 60.0, false});
-    testsupport::OpenWindow(*engine_, window_);
-    if (!window_) return;
+    app::FrontEndOptions o;
+    o.kind = app::FrontEnd::Window;
+    o.window.vsync = false;
+    o.window.width = GetParam().first;
+    o.window.height = GetParam().second;
+    o.sound = false;
+    window_ = app::InstallFrontEnd(*engine_, o);
+    if (!window_) {
+      if (std::getenv("PARKADE_XVFB")) FAIL() << "no window under Xvfb";
+      GTEST_SKIP() << "no display";
+    }
     app::RegisterHouseAdScenes();
     eng::SceneManager::Register(0, "Ground", [](eng::Scene&) {
       auto* cam = eng::GameObject::Create("Main Camera")->AddComponent<render::Camera>();
@@ -67,9 +79,12 @@ class HouseAdWindowTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-TEST_F(HouseAdWindowTest, GifAdDialogAndIconAreDrawnOverTheGame) {
+TEST_P(HouseAdWindowTest, GifAdDialogAndIconAreDrawnOverTheGame) {
   if (!window_) return;
   const int w = window_->width(), h = window_->height();
+  const std::string tag = std::to_string(w) + "x" + std::to_string(h);
+  // Reference units to pixels: the canvases fit 1280 x 720 into the screen.
+  const float unit = std::min(w / 1280.f, h / 720.f);
 
   // The GIF house ad: a green GIF in the middle of its card over a dimmed game.
   app::MakeHouseAdsHolder()->SetActive(true);
@@ -80,9 +95,9 @@ TEST_F(HouseAdWindowTest, GifAdDialogAndIconAreDrawnOverTheGame) {
   MyGifHandler::instance->Gifs.AddGif("com.w.gif", 0, frames, 2, 40, 30);
   eng::SceneManager::LoadSceneAsync(2, eng::LoadSceneMode::Additive);
   engine_->RunFrames(4);
-  Shot gif = Take("house_gif_ad.png");
+  Shot gif = Take("house_gif_ad_" + tag + ".png");
   ASSERT_TRUE(gif.ok);
-  EXPECT_TRUE(Near(gif.at(w / 2.f, h / 2.f + 18.f * h / 720.f), eng::Color(0.1f, 0.8f, 0.2f, 1)))
+  EXPECT_TRUE(Near(gif.at(w / 2.f, h / 2.f + 18.f * unit), eng::Color(0.1f, 0.8f, 0.2f, 1)))
       << "the GIF in its card";
   EXPECT_LT(gif.at(8, 8).r, 0.1f);
   ASSERT_TRUE(houseads::HouseAdScreenUp());
@@ -94,9 +109,9 @@ TEST_F(HouseAdWindowTest, GifAdDialogAndIconAreDrawnOverTheGame) {
   dialogs::NativeDialogPlugin::Show("New Game Available", "Do you want to download a new version ? City Taxi", "Ok",
                                     "Cancel");
   engine_->RunFrames(2);
-  Shot dialog = Take("native_dialog.png");
+  Shot dialog = Take("native_dialog_" + tag + ".png");
   ASSERT_TRUE(dialog.ok);
-  EXPECT_GT(dialog.at(w / 2.f - 200.f * h / 720.f, h / 2.f).r, 0.9f);
+  EXPECT_GT(dialog.at(w / 2.f - 200.f * unit, h / 2.f).r, 0.9f);
   EXPECT_LT(dialog.at(8, 8).r, 0.1f);
   ASSERT_TRUE(dialogs::NativeDialogPlugin::PressCancel());
   engine_->RunFrames(2);
@@ -107,11 +122,14 @@ TEST_F(HouseAdWindowTest, GifAdDialogAndIconAreDrawnOverTheGame) {
   media::WritePngFile((dir_ / "com.w.icon.png").string(), 64, 64, red.data());
   QuorvaneAds::arlist = {"https://example.com/icons/com.w.icon.png"};
   eng::GameObject* canvas = menu::widgets::MakeCanvas("IconCanvas")->gameObject();
-  app::AddCrossPromoIcon(canvas, 360);
+  app::AddCrossPromoIcon(canvas, 0.5f);
   engine_->RunFrames(12);
-  Shot icon = Take("cross_promo_icon.png");
+  Shot icon = Take("cross_promo_icon_" + tag + ".png");
   ASSERT_TRUE(icon.ok);
-  EXPECT_TRUE(Near(icon.at(40.f * h / 720.f, h / 2.f), eng::Color::Rgb8(230, 40, 40))) << "the icon at the edge";
+  EXPECT_TRUE(Near(icon.at(40.f * unit, h / 2.f), eng::Color::Rgb8(230, 40, 40))) << "the icon at the edge";
 }
+
+INSTANTIATE_TEST_SUITE_P(Orientations, HouseAdWindowTest,
+                         ::testing::Values(std::make_pair(1280, 720), std::make_pair(720, 1280)));
 
 }  // namespace

@@ -39,6 +39,7 @@ class MenuSceneTest : public MenuTest {
 TEST_F(MenuSceneTest, BrowseBuySelectAndStartALevelThroughTheButtons) {
   GameKeys::SetCurrency(850);
   GameKeys::SetUnlockedLevels(2);
+  eng::PlayerPrefs::SetString("BestResult1", "2;21.5;1");
   Open();
   const auto& cars = PlayerCars::Instance()->cars;
   ASSERT_GE(cars.size(), 6u);
@@ -79,6 +80,12 @@ TEST_F(MenuSceneTest, BrowseBuySelectAndStartALevelThroughTheButtons) {
   EXPECT_TRUE(Shown("MenuCanvas/LevelSelectPanel"));
   EXPECT_TRUE(Shown(paths::LevelButton(3) + "/Lock"));
   EXPECT_FALSE(Shown(paths::LevelButton(2) + "/Lock"));
+  // Cards show the best result of the levels that have one.
+  auto best = [](int level) {
+    return eng::GameObject::Find(paths::LevelButton(level) + "/Best")->GetComponent<ui::Text>()->text;
+  };
+  EXPECT_EQ(best(1), "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x86  21.5 s");
+  EXPECT_EQ(best(0), "");
   EXPECT_FALSE(Press(paths::LevelButton(3)));
   ASSERT_TRUE(Press(paths::LevelButton(2)));
   EXPECT_EQ(GameKeys::SelectedLevelIndex(), 2);

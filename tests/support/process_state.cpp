@@ -40,6 +40,7 @@
 #include "platform/engine/scene.h"
 #include "platform/movie/movie_player.h"
 #include "platform/physics/physics.h"
+#include "platform/render/model_library.h"
 #include "platform/render/render_settings.h"
 
 namespace testsupport {
@@ -58,8 +59,9 @@ void ResetProcessState(uint32_t seed) {
   eng::SessionReport::runs().clear();
   eng::Physics::ResetState();
   car::Settings::ResetState();
-  car::VehicleCamera::SetRunMode(car::CameraMode::Chase);
+  car::VehicleCamera::ResetState();
   render::RenderSettings::ResetState();
+  render::ModelLibrary::ResetState();
   audio::ResetState();
   android::Device::ResetState();
   analytics::EventLog::ResetState();
