@@ -168,30 +168,18 @@ GameObject* BuildGarage(GameObject** cameraOut) {
 
 // ---- the panels ----
 
-// The level loading screen's native ads either side of its title and bar
-// (above and below them on a tall screen), over the tip: the Audience
-// Network ad on the left, the house GIF on the right (which comes up first,
-// so that the left one is the presenter the ad layer acts on).
+// The level loading screen's native ads either side of its title and bar,
+// over the tip: the Audience Network ad on the left, the house GIF on the right.
 void AddLoadingNativeAds(GameObject* screen, std::vector<GameObject*> centre, GameObject* tip) {
-  using Side = houseads::NativeAdSlot::Side;
   NativeAdPlacement right;
   right.type = NativeAdtype::Splashloading;
   right.place = Adplacementtype::LoadingRight;
   right.tag = "Loading";
   right.avoid = std::move(centre);
   right.floor = tip;
-  right.landscape = Side::Right;
-  right.portrait = Side::Below;
   right.landscapeMax = {380, 440};
   right.portraitMax = {760, 760};
-  AddNativeAd(screen, "NativeRight", right);
-  NativeAdPlacement left = right;
-  left.type = NativeAdtype::Levelloading;
-  left.place = Adplacementtype::LoadingLeft;
-  left.landscape = Side::Left;
-  left.portrait = Side::Above;
-  left.portraitMax = {1040, 700};
-  AddNativeAd(screen, "NativeLeft", left);
+  AddNativeAdPair(screen, right, NativeAdtype::Levelloading, Adplacementtype::LoadingLeft);
 }
 
 // The exit prompt's native ad beside its card (below it on a tall screen).

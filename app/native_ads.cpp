@@ -1,8 +1,7 @@
 // The native-ad card: its parts, wired to the presenter, laid out by the slot.
 #include "app/native_ads.h"
 
-#include "houseads/GifDisplay.h"
-#include "houseads/MUni_Gif.h"
+#include "app/house_ad_scenes.h"
 #include "menu/MenuWidgets.h"
 #include "platform/ads/fan.h"
 #include "platform/engine/engine.h"
@@ -58,22 +57,7 @@ void AddGifSplash(GameObject* root) {
   GameObject* frame = w::Fill("Frame", gif);
   ui::RectTransform::Of(frame)->setOffsetMax({-8, -32});
   ui::RectTransform::Of(frame)->setOffsetMin({8, 8});
-  GameObject* picture = w::Fill("Gif", frame);
-  auto* raw = picture->AddComponent<ui::RawImage>();
-  auto* fit = picture->AddComponent<ui::AspectRatioFitter>();
-  fit->aspectMode = ui::AspectRatioFitter::AspectMode::FitInParent;
-  auto* display = gif->AddComponent<GifDisplay>();
-  display->rawImage.reset(raw);
-  display->aspectRatioFitter.reset(fit);
-  auto* uni = gif->AddComponent<MUni_Gif>();
-  uni->display.reset(display);
-  eng::Ref<MUni_Gif> U(uni);
-  auto* tap = picture->AddComponent<ui::Button>();
-  tap->targetGraphic = raw;
-  tap->transition = ui::Selectable::Transition::None;
-  tap->onClick.AddListener([U] {
-    if (U) U->OnGifaddicon();
-  });
+  MakeGifDisplay(w::Fill("Gif", frame), gif);
   gif->SetActive(false);
 }
 
@@ -125,6 +109,21 @@ NativeAdTest* AddNativeAd(GameObject* parent, const std::string& name, const Nat
   slot->landscapeMax = p.landscapeMax;
   slot->portraitMax = p.portraitMax;
   return ad;
+}
+
+GameObject* AddNativeAdPair(GameObject* holder, NativeAdPlacement right, NativeAdtype leftType,
+                           Adplacementtype leftPlace) {
+  right.landscape = Side::Right;
+  right.portrait = Side::Below;
+  GameObject* made = AddNativeAd(holder, "NativeRight", right)->gameObject();
+  NativeAdPlacement left = right;
+  left.type = leftType;
+  left.place = leftPlace;
+  left.landscape = Side::Left;
+  left.portrait = Side::Above;
+  left.portraitMax = {1040, 700};
+  AddNativeAd(holder, "NativeLeft", left);
+  return made;
 }
 
 void AddLevelNativeAds(GameObject* pause, GameObject* success, GameObject* fail) {

@@ -32,6 +32,13 @@ struct NativeAdPlacement {
 // canvas), inactive parts and an inactive "GifSplash" child.
 NativeAdTest* AddNativeAd(eng::GameObject* parent, const std::string& name, const NativeAdPlacement& p);
 
+// A screen's pair either side of its content (above and below it on a tall
+// screen): `right` (usually the house GIF) on the right, then an ad of
+// `leftType` on the left, which thus comes up last and is the presenter the
+// ad layer acts on. Returns the right one's object.
+eng::GameObject* AddNativeAdPair(eng::GameObject* holder, NativeAdPlacement right, NativeAdtype leftType,
+                                 Adplacementtype leftPlace);
+
 // One presenter on each of the level's pause, success and fail panels.
 void AddLevelNativeAds(eng::GameObject* pause, eng::GameObject* success, eng::GameObject* fail);
 

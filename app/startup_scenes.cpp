@@ -143,31 +143,19 @@ void BuildConsentScene() {
 
 // ---- scene 1: splash ----
 
-// The splash's two native ads either side of the title (above and below it
-// on a tall screen), over the loading words: the Audience Network ad on the
-// left, the house GIF on the right. The right one comes up first, so that
-// the left one is the presenter the startup acts on. Returns the right one.
+// The splash's two native ads either side of the title, over the loading
+// words: the Audience Network ad on the left, the house GIF on the right.
+// Returns the right one.
 static GameObject* AddSplashNativeAds(GameObject* holder, GameObject* title, GameObject* words) {
-  using Side = houseads::NativeAdSlot::Side;
   NativeAdPlacement right;
   right.type = NativeAdtype::Splashloading;
   right.place = Adplacementtype::SplashRight;
   right.tag = "Splash";
   right.avoid = {title};
   right.floor = words;
-  right.landscape = Side::Right;
-  right.portrait = Side::Below;
   right.landscapeMax = {400, 420};
   right.portraitMax = {760, 760};
-  GameObject* small = AddNativeAd(holder, "NativeRight", right)->gameObject();
-  NativeAdPlacement left = right;
-  left.type = NativeAdtype::StartSplash;
-  left.place = Adplacementtype::SplashLeft;
-  left.landscape = Side::Left;
-  left.portrait = Side::Above;
-  left.portraitMax = {1040, 700};
-  AddNativeAd(holder, "NativeLeft", left);
-  return small;
+  return AddNativeAdPair(holder, right, NativeAdtype::StartSplash, Adplacementtype::SplashLeft);
 }
 
 void BuildSplashScene() {
