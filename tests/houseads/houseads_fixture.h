@@ -51,6 +51,13 @@ inline std::string GifBytes(int frames, int w = 8, int h = 6, bool interlace = f
   return std::string(b.begin(), b.end());
 }
 
+inline std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 class HouseAdsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -115,12 +122,7 @@ class HouseAdsTest : public ::testing::Test {
     }
     return out;
   }
-  static std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  static std::string Read(const fs::path& p) { return ReadAll(p); }
   static void Write(const fs::path& p, const std::string& t) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << t;
