@@ -73,16 +73,18 @@ GifDecoder::~GifDecoder() {
   }
 }
 
+void GifDecoder::ReleaseScratch() {
+  for (auto* v : {&baseBuffer_, &restore_, &indices_}) {
+    v->clear();
+    v->shrink_to_fit();
+  }
+}
+
 bool GifDecoder::Fail(const std::string& why) {
   status_ = Status::Failed;
   error_ = why;
   frames_.clear();
-  baseBuffer_.clear();
-  baseBuffer_.shrink_to_fit();
-  restore_.clear();
-  restore_.shrink_to_fit();
-  indices_.clear();
-  indices_.shrink_to_fit();
+  ReleaseScratch();
   return false;
 }
 
@@ -119,12 +121,7 @@ GifDecoder::Status GifDecoder::Step() {
           return status_;
         }
         status_ = Status::Done;
-        baseBuffer_.clear();
-        baseBuffer_.shrink_to_fit();
-        restore_.clear();
-        restore_.shrink_to_fit();
-        indices_.clear();
-        indices_.shrink_to_fit();
+        ReleaseScratch();
         return status_;
       default:
         Fail("GIF: unknown record");
