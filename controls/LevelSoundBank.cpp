@@ -1,4 +1,4 @@
-// The sounds of a level, synthesized like the music: engine loops for the
+// The sounds of a level, synthesized like the music (generated clips): engine loops for the
 // cars and the truck (played at a pitch that follows the engine), tyre
 // squeal and the reverse beeper (loops), the chime when a parking hold
 // starts, the "parked" sound when it completes and two impacts.
@@ -10,8 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <future>
-#include <mutex>
+#include <atomic>
 
 #include "controls/SoundBank.h"
 
@@ -70,7 +69,14 @@ std::vector<float> Loop(size_t n, const std::function<float(size_t)>& sample) {
 // An engine at idle: `firing` combustion pulses a second (the loop's base
 // pitch), each a thump of low harmonics and a burst of filtered noise
 // through the exhaust's resonance. `rough` adds uneven firing (a diesel).
-std::shared_ptr<audio::AudioClip> Engine(const char* name, int firing, float resonance, float rough, uint32_t seed) {
+// The sounds are generated clips (see SoundBank.h): each maker below runs
+// on the worker thread, only where sound is heard.
+using Maker = audio::AudioClip::Maker;
+std::shared_ptr<audio::AudioClip> Generated(const char* name, size_t frames, Maker make) {
+  return audio::AudioClip::Generated(name, kRate, 1, frames, std::move(make));
+}
+
+std::vector<int16_t> EngineSamples(int firing, float resonance, float rough, uint32_t seed) {
   const size_t n = kRate;  // one second: `firing` whole cycles
   const size_t period = size_t(kRate / firing);
   std::vector<float> level(static_cast<size_t>(firing));
@@ -94,10 +100,14 @@ std::shared_ptr<audio::AudioClip> Engine(const char* name, int firing, float res
     const float hiss = exhaust.Band(burst[k] * pulse) * 1.6f + rumble.Band(burst[k] * pulse) * 0.8f;
     return 0.55f * tone * (0.6f + 0.4f * pulse) + hiss;
   });
-  return audio::AudioClip::FromSamples(name, kRate, 1, ToPcm(v, 1.3f));
+  return ToPcm(v, 1.3f);
 }
 
-std::shared_ptr<audio::AudioClip> Squeal() {
+std::shared_ptr<audio::AudioClip> Engine(const char* name, int firing, float resonance, float rough, uint32_t seed) {
+  return Generated(name, kRate, [=](const std::atomic<bool>&) { return EngineSamples(firing, resonance, rough, seed); });
+}
+
+std::vector<int16_t> SquealSamples() {
   const size_t n = kRate;  // one second
   Noise noise(0x5EA1u);
   Svf band;
@@ -115,11 +125,13 @@ std::shared_ptr<audio::AudioClip> Squeal() {
   });
   // The wobble's phase integral is whole over the loop; the tone's start
   // phase is what the second pass began with, so the loop closes.
-  return audio::AudioClip::FromSamples("TyreSqueal", kRate, 1, ToPcm(v, 1.1f));
+  return ToPcm(v, 1.1f);
 }
 
-std::shared_ptr<audio::AudioClip> ReverseBeeper() {
-  const size_t n = size_t(kRate * 0.9);  // 0.45 s beep, 0.45 s pause
+constexpr size_t kBeeperFrames = size_t(kRate * 0.9);  // 0.45 s beep, 0.45 s pause
+
+std::vector<int16_t> ReverseBeeperSamples() {
+  const size_t n = kBeeperFrames;
   std::vector<float> v(n);
   for (size_t i = 0; i < n; ++i) {
     const float t = float(i) / kRate;
@@ -128,7 +140,7 @@ std::shared_ptr<audio::AudioClip> ReverseBeeper() {
     const double p = 1040.0 * t;
     v[i] = env * (0.6f * float(std::sin(kTwoPi * p)) + 0.2f * float(std::sin(kTwoPi * 3 * p)));
   }
-  return audio::AudioClip::FromSamples("ReverseBeeper", kRate, 1, ToPcm(v, 1.f));
+  return ToPcm(v, 1.f);
 }
 
 // A bell-like note: a few inharmonic partials dying away.
@@ -144,23 +156,27 @@ void Bell(std::vector<float>& v, float start, float hz, float level, float decay
   }
 }
 
-std::shared_ptr<audio::AudioClip> ParkChime() {
-  std::vector<float> v(size_t(kRate * 1.1));
+constexpr size_t kChimeFrames = size_t(kRate * 1.1), kParkedFrames = size_t(kRate * 1.2);
+
+std::vector<int16_t> ParkChimeSamples() {
+  std::vector<float> v(kChimeFrames);
   Bell(v, 0.0f, 1318.5f, 0.45f, 4.f);  // E6
   Bell(v, 0.16f, 1046.5f, 0.45f, 3.5f);  // C6
-  return audio::AudioClip::FromSamples("ParkChime", kRate, 1, ToPcm(v, 1.f));
+  return ToPcm(v, 1.f);
 }
 
-std::shared_ptr<audio::AudioClip> Parked() {
-  std::vector<float> v(size_t(kRate * 1.2));
+std::vector<int16_t> ParkedSamples() {
+  std::vector<float> v(kParkedFrames);
   const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};  // C E G C
   for (int k = 0; k < 4; ++k) Bell(v, 0.09f * float(k), notes[k], 0.3f, k == 3 ? 2.5f : 5.f);
-  return audio::AudioClip::FromSamples("Parked", kRate, 1, ToPcm(v, 1.f));
+  return ToPcm(v, 1.f);
 }
 
 // A thump (a falling low tone) and crunch (noise through a few resonances).
-std::shared_ptr<audio::AudioClip> Impact(const char* name, float length, float thump, float crunch, uint32_t seed) {
-  const size_t n = size_t(kRate * length);
+size_t ImpactFrames(float length) { return size_t(kRate * length); }
+
+std::vector<int16_t> ImpactSamples(float length, float thump, float crunch, uint32_t seed) {
+  const size_t n = ImpactFrames(length);
   std::vector<float> v(n);
   Noise noise(seed);
   Svf body, panel, glassy;
@@ -179,43 +195,34 @@ std::shared_ptr<audio::AudioClip> Impact(const char* name, float length, float t
     s += crunch * (body.Band(w) * 0.9f + panel.Band(w) * 0.7f + glassy.Band(w) * 0.25f * std::exp(-t * 4.f));
     v[i] = s * std::min(1.f, t / 0.002f);
   }
-  return audio::AudioClip::FromSamples(name, kRate, 1, ToPcm(v, 1.4f));
+  return ToPcm(v, 1.4f);
+}
+
+std::shared_ptr<audio::AudioClip> Impact(const char* name, float length, float thump, float crunch, uint32_t seed) {
+  return Generated(name, ImpactFrames(length),
+                   [=](const std::atomic<bool>&) { return ImpactSamples(length, thump, crunch, seed); });
 }
 
 LevelSounds MakeLevelSounds() {
   LevelSounds s;
   s.engineCar = Engine("EngineCar", 30, 420.f, 0.1f, 0xCA12u);
   s.engineTruck = Engine("EngineTruck", 21, 260.f, 0.3f, 0x7B0Cu);
-  s.squeal = Squeal();
-  s.reverseBeeper = ReverseBeeper();
-  s.parkChime = ParkChime();
-  s.parked = Parked();
+  s.squeal = Generated("TyreSqueal", kRate, [](const std::atomic<bool>&) { return SquealSamples(); });
+  s.reverseBeeper = Generated("ReverseBeeper", kBeeperFrames, [](const std::atomic<bool>&) { return ReverseBeeperSamples(); });
+  s.parkChime = Generated("ParkChime", kChimeFrames, [](const std::atomic<bool>&) { return ParkChimeSamples(); });
+  s.parked = Generated("Parked", kParkedFrames, [](const std::atomic<bool>&) { return ParkedSamples(); });
   s.bump = Impact("ImpactBump", 0.3f, 0.9f, 0.4f, 0xB0B0u);
   s.crash = Impact("ImpactCrash", 0.8f, 1.0f, 1.3f, 0xC2A5u);
   return s;
 }
 
-std::mutex g_mutex;
-std::shared_future<LevelSounds>& Future() {
-  static std::shared_future<LevelSounds> f;
-  return f;
-}
-
 }  // namespace
 
-void SoundBank::PrepareLevelSounds() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  if (!Future().valid()) Future() = std::async(std::launch::async, MakeLevelSounds).share();
-}
+void SoundBank::PrepareLevelSounds() { Level(); }
 
 const LevelSounds& SoundBank::Level() {
-  PrepareLevelSounds();
-  std::shared_future<LevelSounds> f;
-  {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    f = Future();
-  }
-  return f.get();
+  static const LevelSounds s = MakeLevelSounds();
+  return s;
 }
 
 }  // namespace controls

@@ -1,9 +1,10 @@
-// The game's music and effect clips, synthesized at start since the game
-// ships no recordings: two menu tunes, two level tunes, the button click and
-// the nitro whoosh, and the level's engine, tyre, beeper, chime and impact
-// sounds. Each clip is made once per run and shared; the music and the level
-// sounds are made on worker threads from start-up, so the scenes normally
-// find them ready.
+// The game's music and effect clips, synthesized since the game ships no
+// recordings: two menu tunes, two level tunes, the button click and the
+// nitro whoosh, and the level's engine, tyre, beeper, chime and impact
+// sounds. Each clip is made once per run and shared. The tunes and the
+// level's sounds are generated clips: their samples are made on a worker
+// thread only when a sound device is open, so the window's first frame and
+// its exit never wait for them, and headless runs never make them.
 #pragma once
 #include <memory>
 #include <vector>
@@ -21,16 +22,16 @@ struct LevelSounds {
 };
 
 struct SoundBank {
-  // Starts making the music on a worker thread (the game calls it at start,
-  // long before the first menu); the track lists wait for it when asked first.
+  // Names the tunes (the game calls it at start, long before the first
+  // menu), so a window makes them from then on.
   static void Prepare();
+  // Whether every tune's samples are there.
   static bool Ready();
   static const std::vector<std::shared_ptr<audio::AudioClip>>& MenuTracks();
   static const std::vector<std::shared_ptr<audio::AudioClip>>& LevelTracks();
   static std::shared_ptr<audio::AudioClip> ButtonClick();
   static std::shared_ptr<audio::AudioClip> Nitro();
-  // The level's sounds, made on a worker like the music (started by
-  // Prepare); the first call waits for them.
+  // The level's sounds, generated clips like the music (named by Prepare).
   static void PrepareLevelSounds();
   static const LevelSounds& Level();
 };

@@ -2,7 +2,9 @@
 // drives, brakes, reverses, parks and hits things, all through the sound
 // effects group.
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "../menu/menu_fixture.h"
 #include "game/LevelAudio.h"
@@ -25,6 +27,11 @@ int Count(const std::vector<std::string>& v, const std::string& name) { return i
 
 TEST(LevelSoundBankTest, LoopsComeRoundWithoutAClickAndNothingIsSilent) {
   const controls::LevelSounds& s = controls::SoundBank::Level();
+  // Generated clips: made once sound is heard, on a worker.
+  audio::MakeGeneratedClips();
+  for (const auto& clip : {s.engineCar, s.engineTruck, s.squeal, s.reverseBeeper, s.parkChime, s.parked, s.bump, s.crash})
+    for (int i = 0; i < 10000 && !clip->ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  audio::MakeGeneratedClips(false);
   for (const auto& clip : {s.engineCar, s.engineTruck, s.squeal, s.reverseBeeper}) {
     ASSERT_TRUE(clip);
     const auto& v = clip->samples();
