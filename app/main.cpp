@@ -85,6 +85,8 @@ int main(int argc, char** argv) {
   if (!opts.headless) eng::Time::setTargetFrameRate(60);
   app::FrontEndOptions fe;
   fe.kind = opts.headless ? app::FrontEnd::Headless : app::FrontEnd::Window;
+  fe.window.width = opts.windowWidth;
+  fe.window.height = opts.windowHeight;
   app::InstallFrontEnd(engine, fe);
   engine.Own<eng::WebRequestSystem>();
   // Serves the configuration documents and house-ad files the startup fetches.

@@ -26,6 +26,8 @@ struct Options {
   int screenshotFrame = -1;
   bool noConfigServer = false;
   int configPort = -1;
+  int windowWidth = 1280;  // window size in screen points (--window WxH)
+  int windowHeight = 720;
   bool summary = false;
   bool help = false;
 };
