@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mediation/AdType.h"
+#include "mediation/DecisionLog.h"
 #include "platform/ads/signal.h"
 #include "platform/engine/component.h"
 #include "platform/engine/scene.h"
@@ -45,6 +46,9 @@ class AdsMainManagerController : public eng::Component {
   // manager (its scene loading or loaded). No network counts as ready and no
   // house ad is opened until it has gone, so ads never stack.
   bool FullScreenAdUp() const;
+
+  // The walk state now (what the decision log keeps before and after a call).
+  mediation::WalkCounters counters() const;
 
   void Awake() override;
   void Start() override;
@@ -96,7 +100,9 @@ class AdsMainManagerController : public eng::Component {
   void RoundRobin(int mp_id);
   void HouseAdRotation();
   void StartWalk(int mp_id);
-  void NoteStep(const std::string& name);
+  // One step of the walk: a line "<who>: <outcome>" of lastWalk and a step of
+  // the open decision.
+  void Note(const std::string& who, const std::string& outcome, int position = -1, int pass = 0);
   // How the last show attempt ended, for the walk record.
   const char* attempt_ = "";
   bool walking_ = false;  // inside an interstitial placement's walk

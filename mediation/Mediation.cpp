@@ -14,6 +14,7 @@
 #include "mediation/AdsManagerMainMenu.h"
 #include "mediation/AdsUnityAdsController.h"
 #include "mediation/AdsUtils.h"
+#include "mediation/DecisionLog.h"
 #include "mediation/GameplayPrefab.h"
 #include "mediation/HouseAdLinks.h"
 #include "mediation/LevelPlayerPrefab.h"
@@ -108,6 +109,7 @@ void ResetState() {
   MainMenuPrefab::mainmenufirst = true;
   AdCallingHelper::PanelActivate = false;
   HouseAdLinks::ResetState();
+  DecisionLog::ResetState();
 }
 
 }  // namespace mediation

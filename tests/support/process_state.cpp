@@ -3,6 +3,7 @@
 #include "adsdk/AGameUtils.h"
 #include "adsdk/AdComponentLinks.h"
 #include "adsdk/AdIDs.h"
+#include "adsdk/ConfigRecord.h"
 #include "adsdk/QuorvaneAds.h"
 #include "adsdk/Quorvanelocal.h"
 #include "adsdk/UtilsKvtSdk.h"
@@ -20,6 +21,7 @@
 #include "platform/analytics/event_log.h"
 #include "platform/analytics/facebook.h"
 #include "platform/analytics/flurry.h"
+#include "platform/analytics/naming.h"
 #include "platform/android/device.h"
 #include "platform/audio/audio.h"
 #include "platform/carcontroller/camera.h"
@@ -54,6 +56,7 @@ void ResetProcessState(uint32_t seed) {
   analytics::EventLog::ResetState();
   analytics::FacebookSdk::ResetState();
   analytics::Flurry::ResetState();
+  analytics::EventNameRules::ResetState();
   ads::Ledger::SetPath("");
   ads::Simulation::ResetState();
   // ad SDK
@@ -62,6 +65,7 @@ void ResetProcessState(uint32_t seed) {
   QuorvaneAds::ResetState();
   Quorvanelocal::ResetState();
   AdComponentLinks::ResetState();
+  adsdk::ConfigRecord::ResetState();
   UtilsKvtSdk::isDebugOn = false;
   QuorvaneAds::seedRandom(seed);
   // ad layer
