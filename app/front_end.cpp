@@ -1,5 +1,6 @@
 #include "app/front_end.h"
 
+#include "inspector/AdInspector.h"
 #include "platform/audio/null_audio.h"
 #include "platform/audio/sdl_audio.h"
 #include "platform/engine/log.h"
@@ -20,6 +21,8 @@ render::Window* InstallFrontEnd(eng::Engine& engine, const FrontEndOptions& opti
     audio::InstallSdlAudio(engine);
   else
     audio::InstallNullAudio(engine);
+  // The ad inspector's keys (F9, and Esc while it is open).
+  inspector::AdInspector::Install(engine);
   return window;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "inspector/InspectorPages.h"
+
 namespace app {
 namespace {
 Options g_current;
@@ -51,6 +53,7 @@ std::string HelpText() {
   --autoplay               drive levels with the autopilot
   --level N                play level index N (0-9; stored as "SelectedLevelIndex")
   --start-scene S          first scene, by name or build index
+  --window WxH             window size in pixels (default 1280x720; 720x1280 stands the phone upright)
   --screenshot FILE        write a PNG of a frame
   --screenshot-frame N     the frame to capture (default: the last)
   --no-config-server       do not start the embedded configuration server
@@ -60,6 +63,10 @@ std::string HelpText() {
                            fetched from there; with --no-config-server, from a server
                            of your own (adconfig serve --port N)
   --summary                print a JSON summary on stdout at exit
+  --inspect-ads FILE       write the ad inspector's state (placements, networks, decisions,
+                           configuration, tests) as JSON to FILE when the run ends
+  --inspector PAGE         open the ad inspector (F9) at start on a page: placements,
+                           networks, decisions, config or test
   --help                   this text
 )";
 }
@@ -118,6 +125,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.level = int(n);
     } else if (a == "--start-scene") {
       if (!value(o.startScene)) return std::nullopt;
+    } else if (a == "--window") {
+      long long w = 0, h = 0;
+      size_t x = std::string::npos;
+      if (!value(v) || (x = v.find('x')) == std::string::npos || !ToInt(v.substr(0, x), w) || !ToInt(v.substr(x + 1), h) ||
+          w < 64 || h < 64 || w > 16384 || h > 16384)
+        return Fail(error, "--window needs a size such as 1280x720");
+      o.windowWidth = int(w);
+      o.windowHeight = int(h);
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--screenshot-frame") {
@@ -130,6 +145,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.configPort = int(n);
     } else if (a == "--summary") {
       o.summary = true;
+    } else if (a == "--inspect-ads") {
+      if (!value(o.inspectAds)) return std::nullopt;
+    } else if (a == "--inspector") {
+      if (!value(o.inspector)) return std::nullopt;
+      inspector::Page page;
+      if (!inspector::PageFromName(o.inspector, page))
+        return Fail(error, "--inspector needs a page: placements, networks, decisions, config or test");
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else {

@@ -22,11 +22,15 @@ struct Options {
   bool autoplay = false;
   int level = -1;
   std::string startScene;
+  int windowWidth = 1280;   // --window WxH
+  int windowHeight = 720;
   std::string screenshot;
   int screenshotFrame = -1;
   bool noConfigServer = false;
   int configPort = -1;
   bool summary = false;
+  std::string inspectAds;  // write the ad inspector's state (JSON) here when the run ends
+  std::string inspector;   // open the ad inspector at start on this page
   bool help = false;
 };
 

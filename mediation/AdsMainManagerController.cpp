@@ -99,6 +99,16 @@ class PlacementCall {
 
 }  // namespace
 
+const char* AdsMainManagerController::CycleNetwork(int mp_id, int position) {
+  switch (CycleSlot(mp_id, position)) {
+    case Slot::Facebook: return "fb";
+    case Slot::Unity: return "unityad";
+    case Slot::Admob: return "admob";
+    case Slot::None: break;
+  }
+  return "";
+}
+
 mediation::WalkCounters AdsMainManagerController::counters() const {
   return {count_Network, max_attempt, lastattempt, countlastattempt, ban_attempt};
 }

@@ -49,6 +49,9 @@ class AdsMainManagerController : public eng::Component {
 
   // The walk state now (what the decision log keeps before and after a call).
   mediation::WalkCounters counters() const;
+  // The network at a position of the interstitial round-robin cycle of a
+  // placement: "fb", "unityad", "admob", or "" for a position without one.
+  static const char* CycleNetwork(int mp_id, int position);
 
   void Awake() override;
   void Start() override;
