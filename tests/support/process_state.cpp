@@ -13,6 +13,7 @@
 #include "houseads/AdsConsentFirstController.h"
 #include "houseads/PrivacyTextGetter.h"
 #include "houseads/Privacy_PolicyUIText.h"
+#include "inspector/SingleNetworkTest.h"
 #include "mediation/Mediation.h"
 #include "menu/PlayerCars.h"
 #include "menu/VehicleCatalog.h"
@@ -74,6 +75,7 @@ void ResetProcessState(uint32_t seed) {
   Privacy_PolicyUIText::check = false;
   Privacy_PolicyUIText::result = "";
   PrivacyTextGetter::privacy_Content = "";
+  inspector::SingleNetworkTest::ResetState();
   // game
   MenuPanels::ResetState();
   menu::VehicleCatalog::ResetState();
