@@ -4,6 +4,7 @@
 #include "platform/audio/null_audio.h"
 #include "platform/audio/sdl_audio.h"
 #include "platform/engine/log.h"
+#include "platform/movie/movie_player.h"
 #include "platform/render/null_renderer.h"
 #include "platform/ui/event_system.h"
 
@@ -21,6 +22,11 @@ render::Window* InstallFrontEnd(eng::Engine& engine, const FrontEndOptions& opti
     audio::InstallSdlAudio(engine);
   else
     audio::InstallNullAudio(engine);
+  // Full-screen movies play on the screen; without one they are only logged.
+  if (window)
+    movie::SetPlayer(std::make_shared<movie::ScreenMoviePlayer>());
+  else
+    movie::SetPlayer(std::make_shared<movie::NullMoviePlayer>());
   // The ad inspector's keys (F9, and Esc while it is open).
   inspector::AdInspector::Install(engine);
   return window;

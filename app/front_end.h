@@ -1,6 +1,6 @@
 // The run's outside facilities, chosen once: the window (GL renderer, SDL
-// input) with SDL2_mixer sound, or the null renderer with null audio; the UI
-// event system either way.
+// input) with SDL2_mixer sound and the screen's movie player, or the null
+// renderer, audio and movie player; the UI event system either way.
 #pragma once
 #include "platform/engine/engine.h"
 #include "platform/render/window.h"

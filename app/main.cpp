@@ -16,7 +16,9 @@
 #include "app/wiring.h"
 #include "inspector/AdInspector.h"
 #include "inspector/InspectorState.h"
+#include "platform/ads/ledger.h"
 #include "platform/ads/simulation.h"
+#include "platform/analytics/event_log.h"
 #include "platform/android/device.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
@@ -25,6 +27,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
 #include "platform/net/websystem.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/screenshot.h"
 
 namespace {
@@ -136,11 +139,22 @@ int main(int argc, char** argv) {
     if (opts.headless && eng::WebRequests::running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     engine.Step();
   }
+  if (shotAtEnd && !shotAsked && (opts.frames >= 0 || opts.seconds >= 0)) {
+    // One frame outran the guess (a loaded machine): the frame drawn now is
+    // the last one drawn.
+    render::RequestScreenshot(opts.screenshot, eng::Time::frameCount() + 1);
+    engine.Step();
+    shotAsked = true;
+  }
   if (shotAtEnd && !shotAsked)
     eng::Log::Warning("Screenshot: the run ended before a frame limit (--frames or --seconds); " + opts.screenshot +
                       " not written");
   if (opts.summary) PrintSummary();
   if (!opts.inspectAds.empty()) inspector::WriteSnapshot(opts.inspectAds);
   engine.UnloadEverything();
+  // Exit: what the session stored is written and synced, the sinks closed.
+  ads::Ledger::Flush();
+  analytics::EventLog::Close();
+  eng::PlayerPrefs::Close();
   return 0;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/house_ad_scenes.h"
+#include "app/menu_rewards.h"
 #include "app/options.h"
 #include "app/startup_scenes.h"
 #include "controls/Controls.h"
@@ -261,6 +263,8 @@ GameObject* BuildLevelSelect(GameObject* canvas, const eng::Ref<MainMenuHandler>
       if (level < int(names.size()))
         w::Label("Name", bg, {0.5f, 0}, {160, 44}, {0, 34}, names[size_t(level)], 17, ui::TextAnchor::MiddleCenter,
                  pal::kText);
+      car->bests.emplace_back(w::Label("Best", bg, {0.5f, 0}, {160, 26}, {0, 6}, "", 16, ui::TextAnchor::MiddleCenter,
+                                       Color(1.f, 0.85f, 0.3f, 1), ui::FontStyle::Bold));
       GameObject* lock = w::Fill("Lock", bg);
       w::AddImage(lock, Color(0.05f, 0.06f, 0.09f, 0.88f));  // takes the pointer: a locked card cannot be pressed
       BuildLockGlyph(lock);
@@ -340,6 +344,9 @@ Built BuildUi(GameObject* spawn) {
   // levels (the one "CalledByNext" opens), settings, exit.
   GameObject* garage = w::Fill("GaragePanel", canvas);
   out.garagePanel = garage;
+  // The cross-promotion icon at the left edge, between the top bar and the
+  // previous-vehicle arrow.
+  AddCrossPromoIcon(garage, 0.78f);
   eng::Ref<GameObject> G(garage);
 
   auto* statsUi = w::Element("SpecPanels", garage, {1, 0.5f}, {380, 330}, {-215, 40})->AddComponent<PlayerCarsSpecUI>();
@@ -553,8 +560,10 @@ void BuildMenuScene() {
   // The bottom centre is the banner's: the buy and select button stand
   // under the stats card, the rewarded-video button above RATE US
   // and MORE.
-  if (GameObject* video = mediation::AttachMenuCallPoints(b.garagePanel, b.handler->loadingScreen.get()))
-    ui::RectTransform::Of(video)->Place({0, 0}, {295, 64}, {167.5f, 130}, {0.5f, 0.5f});
+  GameObject* video = mediation::AttachMenuCallPoints(b.garagePanel, b.handler->loadingScreen.get());
+  if (video) ui::RectTransform::Of(video)->Place({0, 0}, {295, 64}, {167.5f, 130}, {0.5f, 0.5f});
+  AttachMenuRewards(b.garagePanel->transform()->parent()->gameObject(), b.garagePanel, video,
+                    b.handler->currency.get(), Current().autoplay ? b.handler->gameObject() : nullptr);
   auto* turn = spawn->AddComponent<ShowcaseTurntable>();
   turn->handler.reset(b.handler);
   turn->showcaseCamera.reset(camera);

@@ -10,11 +10,13 @@
 #include "adsdk/GameId.h"
 #include "adsdk/LoadingBarAnimation.h"
 #include "adsdk/Quorvanelocal.h"
+#include "app/house_ad_scenes.h"
 #include "app/options.h"
 #include "build_settings.h"
 #include "controls/SoundsManager.h"
 #include "houseads/AdsConsentFirstController.h"
 #include "houseads/InitializePanels.h"
+#include "houseads/PopupView.h"
 #include "houseads/PrivacyTextGetter.h"
 #include "houseads/Privacy_PolicyUIText.h"
 #include "menu/MenuAutopilot.h"
@@ -170,9 +172,11 @@ void BuildSplashScene() {
   w::AddImage(homeAd, pal::kPanel, false);
   w::AddLabel(homeAd, "MORE GAMES", 22, ui::TextAnchor::MiddleCenter, pal::kAccent, ui::FontStyle::Bold);
 
-  // Holders of the native-ad, GIF and popup components the ad manager brings.
+  // The native pop-up's backdrop, the house ads' long-lived object (brought up
+  // once the configuration is read) and the native-ad holders.
   GameObject* nativePopup = w::Fill("NativePopup", canvas);
-  GameObject* gifHandler = GameObject::Create("GifHandler");
+  w::AddImage(nativePopup, Color(0, 0, 0, 0.35f));
+  GameObject* gifHandler = MakeHouseAdsHolder();
   GameObject* nativeMedium = w::Element("FBNativeMedium", canvas, {0.5f, 0.5f}, {700, 360}, {0, 40});
   GameObject* nativeSmall = w::Element("FBNativeSmall", canvas, {0.5f, 0}, {700, 120}, {0, 60});
   for (GameObject* g : {nativePopup, gifHandler, nativeMedium, nativeSmall}) g->SetActive(false);
@@ -190,6 +194,8 @@ void BuildSplashScene() {
   q->panelhomead.reset(homeAd);
   q->load_Text.reset(words);
   cameraGo->AddComponent<PrivacyTextGetter>()->G_loadingsplash.reset(splashPicture);
+  // The new-game dialog and the house picture over the startup screen.
+  GameObject::Create("PopupView")->AddComponent<PopupView>();
 }
 
 void RegisterStartupScenes() {

@@ -3,10 +3,16 @@
 #include <memory>
 
 #include "controls/MenuPanels.h"
+#include "houseads/AdComponentsLink.h"
 #include "menu/MainMenuPanels.h"
 
 namespace app {
 
-void WireLayers() { MenuPanels::Install(std::make_unique<MainMenuPanels>()); }
+void WireLayers() {
+  MenuPanels::Install(std::make_unique<MainMenuPanels>());
+  // The startup screen, the manager and the AdMob adapter reach the house
+  // ads, the native ads and the dialogs through these.
+  houseads::InstallAdComponents();
+}
 
 }  // namespace app

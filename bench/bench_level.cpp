@@ -29,6 +29,7 @@
 #include "platform/carcontroller/vehicle.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
+#include "platform/render/null_renderer.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/log.h"
 #include "platform/engine/report.h"

@@ -10,6 +10,7 @@
 #include "game/LevelPaths.h"
 #include "game/ObjectivesHandler.h"
 #include "game/Parker.h"
+#include "houseads/HouseAdScreens.h"
 #include "platform/carcontroller/vehicle.h"
 #include "platform/engine/application.h"
 #include "platform/engine/gameobject.h"
@@ -41,6 +42,9 @@ void Autopilot::Release() { SetPedals(0, 0); }
 void Autopilot::OperateScreens() {
   GameManager* gm = GameManager::Instance();
   if (!gm) return;
+  // A house ad or a dialog over the screen is closed first (a player cannot
+  // reach the buttons under it).
+  if (houseads::HouseAdScreenUp()) return;
   eng::GameObject* screen = nullptr;
   const char* button = nullptr;
   bool end = false;
@@ -201,9 +205,10 @@ void Autopilot::Drive(car::Vehicle* v) {
   const float decel = 1.2f;
   want = std::min(want, std::sqrt(2.f * decel * std::max(remaining - 0.05f, 0.f)) + 0.25f);
   float signedWant = dir * want;
-  Parker* parker = v->GetComponentInChildren<Parker>();
-  bool offTarget = last && std::fabs(remaining) < 0.3f && std::fabs(speed) < 0.1f && parker &&
-                   !parker->ParkingCheck && !parker->ParkedCheck;
+  // The detector is looked for only when stopped at the end of the path.
+  const bool stoppedAtEnd = last && std::fabs(remaining) < 0.3f && std::fabs(speed) < 0.1f;
+  Parker* parker = stoppedAtEnd ? v->GetComponentInChildren<Parker>() : nullptr;
+  bool offTarget = parker && !parker->ParkingCheck && !parker->ParkedCheck;
   if (!offTarget) {
     stillSince_ = -1;
   } else {

@@ -11,5 +11,5 @@ void ContainerDoor::Update() {
   float want = animator->GetBool("Door") ? openAngle : 0.f;
   if (want == angle_) return;
   angle_ = eng::math::MoveTowards(angle_, want, degreesPerSecond * eng::Time::deltaTime());
-  transform()->setLocalEulerAngles({angle_, 0, 0});
+  transform()->setLocalRotation(glm::angleAxis(angle_ * eng::math::kDeg2Rad, glm::normalize(axis)));
 }

@@ -174,9 +174,9 @@ void NetworksPage(Lines& L, const json& s) {
     L.Add(t, 6);
   };
   list("GIF list", h["gif_list"]);
-  L.Add("    decoded and ready to show: " + YesNo(h["gifs_decoded"]));
+  L.Add("    decoded and ready to show: " + (h["gifs_decoded"].is_null() ? std::string("no GIF handler") : YesNo(h["gifs_decoded"])));
   list("full-screen list", h["full_screen_list"]);
-  L.Add("    first picture saved and ready: " + YesNo(h["full_screen_ready"]));
+  L.Add("    first picture saved and ready: " + (h["full_screen_ready"].is_null() ? std::string("no picture prefetcher") : YesNo(h["full_screen_ready"])));
   if (h.contains("rotation"))
     L.Add("  rotation: the " + Str(h["rotation"]["next"]) + " has the next turn (lastattempt " +
           Str(h["rotation"]["lastattempt"]) + "), tries " + Str(h["rotation"]["countlastattempt"]) + " of " +

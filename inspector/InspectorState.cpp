@@ -19,7 +19,7 @@
 #include "mediation/AdsMainManagerController.h"
 #include "mediation/AdsManagerMainMenu.h"
 #include "mediation/DecisionLog.h"
-#include "mediation/HouseAdLinks.h"
+#include "mediation/HouseAdComponents.h"
 #include "platform/ads/ledger.h"
 #include "platform/ads/simulation.h"
 #include "platform/ads/unityads.h"
@@ -393,6 +393,16 @@ json BannerKinds(const Buckets& b) {
   return out;
 }
 
+// A question to a house-ad component; null when the component is not there.
+template <class F>
+json Ask(F&& fn) {
+  try {
+    return json(bool(fn()));
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
 json TextList(const AdTextList& list) {
   if (!list) return nullptr;
   json out = json::array();
@@ -408,8 +418,8 @@ json HouseAds() {
   json j = {{"back_fill_enabled", QuorvaneAds::isBackFilledEnabled},
             {"gif_list", QuorvaneAds::arlistgif},
             {"full_screen_list", QuorvaneAds::arlistfullinster},
-            {"gifs_decoded", mediation::HouseAdLinks::GifsAvailable()},
-            {"full_screen_ready", mediation::HouseAdLinks::FullScreenFirstAvailable()},
+            {"gifs_decoded", Ask([] { return mediation::HouseAdComponents::Current().gifsAvailable(); })},
+            {"full_screen_ready", Ask([] { return mediation::HouseAdComponents::Current().fullScreenFirstAvailable(); })},
             {"android_packages", QuorvaneAds::arlist},
             {"packages", packages},
             {"cross_promo_packages", QuorvaneAds::CrossPromoPackages ? json(*QuorvaneAds::CrossPromoPackages) : json()},

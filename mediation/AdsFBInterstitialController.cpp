@@ -3,7 +3,6 @@
 #include "mediation/AdsFBInterstitialController.h"
 
 #include "mediation/AdsSafe.h"
-#include "mediation/StartupLinks.h"
 #include "platform/engine/engine.h"
 
 using namespace mediation;
@@ -11,7 +10,6 @@ using namespace mediation;
 void AdsFBInterstitialController::Awake() {
   instance.reset(this);
   eng::DontDestroyOnLoad(gameObject());
-  LinkFbInterstitial(this);
 }
 
 void AdsFBInterstitialController::Start() {
@@ -26,10 +24,7 @@ void AdsFBInterstitialController::Start() {
 void AdsFBInterstitialController::OnDestroy() {
   if (interstitialAd) interstitialAd->Dispose();
   Debug("InterstitialAdTest was destroyed!");
-  if (instance.get() == this) {
-    instance.reset();
-    LinkFbInterstitial(nullptr);
-  }
+  if (instance.get() == this) instance.reset();
 }
 
 std::string AdsFBInterstitialController::IdFor(int selector, int step) {

@@ -10,8 +10,7 @@
 #include "mediation/AdsManagerMainMenu.h"
 #include "mediation/AdsSafe.h"
 #include "mediation/AdsUnityAdsController.h"
-#include "mediation/HouseAdLinks.h"
-#include "mediation/StartupLinks.h"
+#include "mediation/HouseAdComponents.h"
 #include "mediation/UnityBanner.h"
 #include "platform/ads/ledger.h"
 #include "platform/ads/simulation.h"
@@ -116,7 +115,6 @@ mediation::WalkCounters AdsMainManagerController::counters() const {
 void AdsMainManagerController::Awake() {
   instance.reset(this);
   eng::DontDestroyOnLoad(gameObject());
-  LinkManager(this);
 }
 
 void AdsMainManagerController::Start() {
@@ -127,10 +125,7 @@ void AdsMainManagerController::Start() {
 }
 
 void AdsMainManagerController::OnDestroy() {
-  if (instance.get() == this) {
-    instance.reset();
-    LinkManager(nullptr);
-  }
+  if (instance.get() == this) instance.reset();
 }
 
 void AdsMainManagerController::ResetState() {
@@ -295,7 +290,7 @@ void AdsMainManagerController::HouseAdRotation() {
     if (lastattempt == 0) {
       lastattempt = 1;
       ++countlastattempt;
-      if (!busy && !QuorvaneAds::arlistgif.empty() && HouseAdLinks::GifsAvailable()) {
+      if (!busy && !QuorvaneAds::arlistgif.empty() && HouseAdComponents::Current().gifsAvailable()) {
         Note("house ad", "gif");
         AdEvent("ADShow Gif");
         hide_Banner();
@@ -311,7 +306,7 @@ void AdsMainManagerController::HouseAdRotation() {
     if (lastattempt == 1) {
       lastattempt = 2;
       ++countlastattempt;
-      if (!busy && !QuorvaneAds::arlistfullinster.empty() && HouseAdLinks::FullScreenFirstAvailable()) {
+      if (!busy && !QuorvaneAds::arlistfullinster.empty() && HouseAdComponents::Current().fullScreenFirstAvailable()) {
         Note("house ad", "full screen");
         AdEvent("ADShow fullscreen");
         hide_Banner();

@@ -16,7 +16,6 @@
 #include "mediation/AdsUtils.h"
 #include "mediation/DecisionLog.h"
 #include "mediation/GameplayPrefab.h"
-#include "mediation/HouseAdLinks.h"
 #include "mediation/LevelPlayerPrefab.h"
 #include "mediation/MainMenuPrefab.h"
 #include "mediation/UnityBanner.h"
@@ -108,7 +107,6 @@ void ResetState() {
   AdsManagerMainMenu::ResetState();
   MainMenuPrefab::mainmenufirst = true;
   AdCallingHelper::PanelActivate = false;
-  HouseAdLinks::ResetState();
   DecisionLog::ResetState();
 }
 

@@ -21,6 +21,9 @@ void WatchVideoCaller::showvideo() {
 }
 
 void WatchVideoCaller::increasetext(void*, void*) {
-  rewardamount += 100;
+  rewardamount += kReward;
   eng::PlayerPrefs::SetInt(kTotalEarningKey, rewardamount);
+  // The video promised coins: they go to the player too, not only to the
+  // running total.
+  if (wallet) wallet->Pay(kReward);
 }

@@ -1,6 +1,7 @@
 #include "menu/MenuNavigator.h"
 
 #include "platform/engine/gameobject.h"
+#include "menu/RewardScreens.h"
 #include "platform/engine/input.h"
 #include "platform/ui/selectable.h"
 
@@ -34,7 +35,8 @@ void MenuNavigator::LateUpdate() {
     }
     return;
   }
-  if (eng::Input::GetKeyDown(eng::Key::Escape)) {
+  // The reward screens over the menu answer the back key themselves.
+  if (eng::Input::GetKeyDown(eng::Key::Escape) && !menu::RewardScreenOpen()) {
     if (exitPanel && exitPanel->activeSelf()) {
       h->QuitNo();
       h->EnableMenu(garage.get());

@@ -14,7 +14,7 @@ import sys
 PLATFORM = [
     "platform/engine", "platform/prefs", "platform/net", "platform/android", "platform/analytics",
     "platform/media", "platform/audio", "platform/ui", "platform/render", "platform/physics",
-    "platform/carcontroller", "platform/ads", "platform/dialogs",
+    "platform/carcontroller", "platform/ads", "platform/dialogs", "platform/movie",
 ]
 
 LAYERS = {
@@ -31,6 +31,7 @@ LAYERS = {
     "platform/carcontroller": ["platform/engine", "platform/physics", "platform/ui", "platform/render"],
     "platform/ads": ["platform/engine", "platform/media", "platform/ui"],
     "platform/dialogs": ["platform/engine", "platform/ui", "platform/render"],
+    "platform/movie": ["platform/engine", "platform/media", "platform/ui"],
     "adsdk": ["platform"],
     "mediation": ["platform", "adsdk"],
     "houseads": ["platform", "adsdk", "mediation"],

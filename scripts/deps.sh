@@ -11,7 +11,7 @@ PKGS=(
   libpugixml-dev libexpat1-dev nlohmann-json3-dev libcpp-httplib-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libepoxy-dev libglm-dev libgl1-mesa-dri libegl1 libgl-dev
-  libbullet-dev libgif-dev libpng-dev libjpeg-dev
+  libbullet-dev libgif-dev libpng-dev libjpeg-dev libtinygltf-dev
   libfontconfig-dev fonts-dejavu-core
   libmcrypt-dev
   xvfb xauth

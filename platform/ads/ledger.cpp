@@ -5,6 +5,7 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
+#include "platform/engine/recent.h"
 #include "platform/engine/time.h"
 
 namespace ads {
@@ -12,7 +13,7 @@ namespace ads {
 namespace {
 
 struct LedgerState {
-  std::vector<LedgerEntry> entries;
+  eng::Recent<LedgerEntry> entries;  // ads.jsonl keeps every entry
   std::vector<std::string> unwritten;
   std::string path;  // empty: the default
   std::string failedPath;  // reported once
@@ -58,12 +59,12 @@ void Ledger::Record(Network n, Format f, const std::string& unitId, const char* 
   S().entries.push_back(std::move(e));
 }
 
-const std::vector<LedgerEntry>& Ledger::Entries() { return S().entries; }
+const std::vector<LedgerEntry>& Ledger::Entries() { return S().entries.items(); }
 
 std::vector<LedgerEntry> Ledger::Find(std::string_view network, std::string_view format, std::string_view event,
                                       std::string_view unitId) {
   std::vector<LedgerEntry> out;
-  for (auto& e : S().entries)
+  for (auto& e : S().entries.items())
     if (Match(network, e.network) && Match(format, e.format) && Match(event, e.event) && Match(unitId, e.unitId))
       out.push_back(e);
   return out;
@@ -72,7 +73,7 @@ std::vector<LedgerEntry> Ledger::Find(std::string_view network, std::string_view
 size_t Ledger::Count(std::string_view network, std::string_view format, std::string_view event,
                      std::string_view unitId) {
   size_t n = 0;
-  for (auto& e : S().entries)
+  for (auto& e : S().entries.items())
     if (Match(network, e.network) && Match(format, e.format) && Match(event, e.event) && Match(unitId, e.unitId))
       ++n;
   return n;

@@ -1,7 +1,8 @@
 // The ad ledger: every load request, fill, failure, refused show,
-// impression, click, close and reward of the simulated networks, kept in memory and appended as one
-// JSON line each to ads.jsonl in the persistent data folder (written once a
-// frame by the simulation's frame hook).
+// impression, click, close and reward of the simulated networks, appended as
+// one JSON line each to ads.jsonl in the persistent data folder (written once
+// a frame by the simulation's frame hook); the last few thousand entries are
+// also kept in memory.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -55,6 +56,7 @@ class Ledger {
  public:
   static void Record(Network n, Format f, const std::string& unitId, const char* event,
                      const std::string& placement = "", nlohmann::json extra = nullptr);
+  // The last few thousand entries, oldest first (valid until the next Record).
   static const std::vector<LedgerEntry>& Entries();
   // Entries matching every non-empty filter.
   static std::vector<LedgerEntry> Find(std::string_view network, std::string_view format = "",

@@ -19,6 +19,9 @@ namespace ads {
 
 namespace {
 
+// A smart banner's height in dp for a screen this many dp tall.
+float SmartBannerDp(float screenHeightDp) { return screenHeightDp <= 400 ? 32.f : screenHeightDp <= 720 ? 50.f : 90.f; }
+
 struct Pending {
   uint64_t seq = 0;
   double due = 0;
@@ -529,6 +532,12 @@ eng::Vec2 Simulation::ScreenPixels() {
 
 void Simulation::SetScreenSizeProvider(std::function<eng::Vec2()> fn) { S().screenFn = std::move(fn); }
 
+float Simulation::BannerStripHeight() {
+  eng::Vec2 s = ScreenPixels();
+  float d = Density();
+  return std::max(SmartBannerDp(s.y / d), 50.f) * d;
+}
+
 float Simulation::Density() {
   eng::Vec2 s = ScreenPixels();
   return std::max(0.5f, std::min(s.x, s.y) / 360.f);
@@ -562,9 +571,8 @@ std::optional<media::Rect> Simulation::ItemScreenRect(const ScreenItem& item) {
   }
   float w, h;
   if (item.fullWidth) {
-    float hdp = H / d;
     w = W;
-    h = (hdp <= 400 ? 32.f : hdp <= 720 ? 50.f : 90.f) * d;
+    h = SmartBannerDp(H / d) * d;
   } else {
     w = item.sizeDp.x > 0 ? item.sizeDp.x * d : W;  // no width: the screen's
     h = item.sizeDp.y * d;

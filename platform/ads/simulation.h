@@ -202,6 +202,10 @@ class Simulation {
   static void SetRectResolver(std::function<std::optional<media::Rect>(eng::GameObject*)> fn);
   // Where an item is drawn, in screen pixels (origin bottom-left).
   static std::optional<media::Rect> ItemScreenRect(const ScreenItem& item);
+  // Height in screen pixels of the strip along the bottom edge that a bottom
+  // banner may take on this screen: the taller of a smart banner and a
+  // standard 50 dp one. Screens keep their controls out of it.
+  static float BannerStripHeight();
 };
 
 }  // namespace ads

@@ -210,6 +210,7 @@ void ResetState() {
   g_listenerVolume = 1.f;
   g_listenerPause = false;
   AudioMixer::ResetState();
+  MakeGeneratedClips(false);
 }
 
 // ---- the frame ----

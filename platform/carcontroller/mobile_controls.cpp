@@ -178,22 +178,40 @@ void Dashboard::LateUpdate() {
 
 namespace {
 
-// A ring with four spokes, drawn once.
+// The wheel: a light rim, hub and three spokes with a dark outline, so it
+// reads against asphalt and sky alike, and a red mark at the top of the rim
+// so its turn shows. Drawn once, edges smoothed.
 std::shared_ptr<media::Sprite> WheelSprite() {
   static std::shared_ptr<media::Sprite> s;
   if (s) return s;
-  const int n = 128;
+  const int n = 256;
   auto tex = std::make_shared<media::Texture2D>(n, n, eng::Color::Clear());
   tex->name = "SteeringWheel";
-  const float c = (n - 1) * 0.5f;
+  const float c = (n - 1) * 0.5f, px = 1.f / c;  // one pixel in units of the radius
+  auto segment = [](float x, float y, float bx, float by) {  // from the centre to (bx, by)
+    float t = std::clamp((x * bx + y * by) / (bx * bx + by * by), 0.f, 1.f);
+    return std::hypot(x - bx * t, y - by * t);
+  };
+  const eng::Color light(0.94f, 0.95f, 0.96f, 0.95f), dark(0.07f, 0.08f, 0.1f, 0.92f), mark(0.86f, 0.16f, 0.14f, 1.f);
+  const float outline = 0.04f;
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
-      float dx = x - c, dy = y - c, r = std::sqrt(dx * dx + dy * dy) / c;
-      bool ring = r > 0.78f && r < 0.98f;
-      bool hub = r < 0.22f;
-      bool spoke = r < 0.8f && (std::fabs(dx) < n * 0.04f || (dy > 0 && std::fabs(dy) < n * 0.04f));
-      if (ring || hub || spoke) tex->SetPixel(x, y, eng::Color(0.15f, 0.15f, 0.17f, 0.9f));
-      if (spoke && !ring && !hub && dy < 0 && std::fabs(dx) < n * 0.04f) tex->SetPixel(x, y, eng::Color::Clear());
+      float dx = (x - c) / c, dy = (y - c) / c;  // dy grows downwards
+      float r = std::hypot(dx, dy);
+      float ring = std::fabs(r - 0.855f) - 0.115f;
+      float hub = r - 0.21f;
+      float spokes = std::min({segment(dx, dy, -0.78f, 0.f), segment(dx, dy, 0.78f, 0.f), segment(dx, dy, 0.f, 0.78f)}) - 0.06f;
+      float d = std::min({ring, hub, spokes});  // < 0 inside
+      float cover = std::clamp(0.5f - d / px, 0.f, 1.f);
+      if (cover <= 0) continue;
+      eng::Color col = d < -outline ? light : dark;
+      // Blend the outline's inner edge into the fill.
+      float inner = std::clamp((-d - outline) / px + 0.5f, 0.f, 1.f);
+      col = eng::Color(dark.r + (light.r - dark.r) * inner, dark.g + (light.g - dark.g) * inner,
+                       dark.b + (light.b - dark.b) * inner, dark.a + (light.a - dark.a) * inner);
+      if (ring < -outline && dy < 0 && std::fabs(dx) < 0.12f) col = mark;
+      col.a *= cover;
+      tex->SetPixel(x, y, col);
     }
   tex->Apply();
   s = media::Sprite::Create(tex);

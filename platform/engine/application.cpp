@@ -22,6 +22,7 @@ struct AppState {
   void (*urlHandler)(const std::string&) = nullptr;
   bool quit = false;
   int quality = 5;
+  bool qualityChosen = false;
   int sleepTimeout = Application::kSystemSetting;
 };
 AppState& A() {
@@ -77,7 +78,16 @@ void Application::Quit() {
 bool Application::quitRequested() { return A().quit; }
 
 int Application::qualityLevel() { return A().quality; }
-void Application::setQualityLevel(int l) { A().quality = std::clamp(l, 0, 5); }
+void Application::setQualityLevel(int l) {
+  A().quality = std::clamp(l, 0, 5);
+  A().qualityChosen = true;
+}
+bool Application::setDefaultQualityLevel(int l) {
+  if (A().qualityChosen) return false;
+  A().quality = std::clamp(l, 0, 5);
+  return true;
+}
+bool Application::qualityLevelChosen() { return A().qualityChosen; }
 
 int Application::sleepTimeout() { return A().sleepTimeout; }
 void Application::setSleepTimeout(int s) { A().sleepTimeout = s; }

@@ -39,7 +39,13 @@ class Application {
   static bool quitRequested();
 
   static int qualityLevel();
-  static void setQualityLevel(int level);  // clamped to 0..5
+  // The player's (or a script's) choice, clamped to 0..5; it always wins
+  // over a front end's own default.
+  static void setQualityLevel(int level);
+  // A front end's own pick (the window's, from what it measures): taken
+  // only while no level was chosen with setQualityLevel. False when not.
+  static bool setDefaultQualityLevel(int level);
+  static bool qualityLevelChosen();
 
   // Seconds of no input before the screen may dim; kNeverSleep keeps it on.
   static constexpr int kNeverSleep = -1;

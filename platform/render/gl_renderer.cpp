@@ -28,6 +28,7 @@ const char* kMeshVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
@@ -36,8 +37,10 @@ uniform vec4 uUVScaleOffset;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vLightPos;
+out vec4 vColor;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
+  vColor = aColor;
   vNormal = uNormalMat * aNormal;
   vUV = aUV * uUVScaleOffset.xy + uUVScaleOffset.zw;
   vLightPos = uLightViewProj * w;
@@ -49,6 +52,7 @@ const char* kMeshFS = R"(
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vLightPos;
+in vec4 vColor;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform int uHasTex;
@@ -80,7 +84,7 @@ float ShadowFactor() {
   return s / n;
 }
 void main() {
-  vec4 base = uColor;
+  vec4 base = uColor * vColor;
   if (uHasTex == 1) {
     vec2 uv = vUV;
     if (uFlipY == 1) uv.y = 1.0 - uv.y;
@@ -362,6 +366,8 @@ struct GlRenderer::Impl {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
     m.gpuRevision = m.revision();
   }
 
@@ -570,14 +576,17 @@ struct GlRenderer::Impl {
       }
       // Only things standing above the ground, not the ground itself.
       if (hi.y - lo.y < 0.05f || lo.y > 6.f || hi.y < 0.05f) continue;
+      // The disc follows the footprint; walls and kerbs along the lot get
+      // none (a disc that long would darken the whole lot).
+      const float sx = (hi.x - lo.x) * 1.6f, sz = (hi.z - lo.z) * 1.6f;
+      if (std::max(sx, sz) > 24.f) continue;
       DrawItem d;
       d.mesh = quad.get();
       d.material = &mat;
       eng::Vec3 c = (lo + hi) * 0.5f;
       float off = std::min(1.5f, (hi.y - std::max(0.f, lo.y)) * 0.35f);
-      float size = std::max(hi.x - lo.x, hi.z - lo.z) * 1.6f;
       d.model = glm::translate(eng::Mat4(1), eng::Vec3(c.x + push.x * off, 0.015f, c.z + push.y * off)) *
-                glm::scale(eng::Mat4(1), eng::Vec3(size, 1, size));
+                glm::scale(eng::Mat4(1), eng::Vec3(sx, 1, sz));
       d.receiveShadows = false;
       items.push_back(d);
     }

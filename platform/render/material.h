@@ -23,6 +23,14 @@ class Material {
   bool unlit = false;
   bool doubleSided = false;
   eng::Color emission = eng::Color::Black();
+  // The simple lit model: metallic surfaces tint their highlight with the
+  // colour and lose diffuse light; low roughness gives a small, strong
+  // highlight (glass, paint), high roughness none to speak of (asphalt, tyres).
+  float metallic = 0.f;
+  float roughness = 0.85f;
+  // Paint on a surface (bay lines, arrows): drawn pulled towards the camera
+  // so it never flickers through what it lies on.
+  bool decal = false;
   RenderQueue queue() const {
     return (transparent || color.a < 1.f) ? RenderQueue::Transparent : RenderQueue::Opaque;
   }

@@ -38,6 +38,7 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::Append(const Mesh& o, const eng::Mat4& m) {
+  const bool wasEmpty = vertices.empty();
   uint32_t base = uint32_t(vertices.size());
   glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
   for (const Vertex& v : o.vertices) {
@@ -55,7 +56,20 @@ void Mesh::Append(const Mesh& o, const eng::Mat4& m) {
     if (flip) std::swap(b, c);
     indices.insert(indices.end(), {a, b, c});
   }
-  MarkChanged();
+  // The bounds grow by the new vertices only: merging many parts into one
+  // mesh stays linear in their size.
+  ++revision_;
+  if (vertices.size() == base) return;
+  Vec3 mn = vertices[base].position, mx = mn;
+  for (size_t i = base; i < vertices.size(); ++i) {
+    mn = glm::min(mn, vertices[i].position);
+    mx = glm::max(mx, vertices[i].position);
+  }
+  if (!wasEmpty) {
+    mn = glm::min(mn, bounds_.min);
+    mx = glm::max(mx, bounds_.max);
+  }
+  bounds_ = {mn, mx};
 }
 
 namespace {

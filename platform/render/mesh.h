@@ -1,6 +1,7 @@
 // Triangle meshes and the primitive shapes (box, cylinder, plane, quad),
 // and compound shapes merged from them.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@ struct Vertex {
   Vec3 position;
   Vec3 normal;
   Vec2 uv;
+  // Multiplies the material's colour (sRGB, 0..255); white leaves it as is.
+  std::array<uint8_t, 4> color{255, 255, 255, 255};
 };
 
 struct Bounds {
@@ -40,6 +43,9 @@ class Mesh {
   static std::shared_ptr<Mesh> Quad();
   // The same shapes, shared.
   static std::shared_ptr<Mesh> Builtin(const std::string& name);  // "Box", "Cylinder", "Plane", "Quad"
+
+  // CPU memory held by the vertices and indices.
+  size_t memoryBytes() const { return vertices.size() * sizeof(Vertex) + indices.size() * sizeof(uint32_t); }
 
   // Appends another mesh placed by a matrix (compound shapes).
   void Append(const Mesh& other, const eng::Mat4& placement);

@@ -11,12 +11,17 @@ namespace render {
 eng::Color RenderSettings::skyColor = eng::Color(0.38f, 0.62f, 0.92f, 1);
 eng::Color RenderSettings::horizonColor = eng::Color(0.78f, 0.86f, 0.95f, 1);
 eng::Color RenderSettings::ambientLight = eng::Color(0.38f, 0.40f, 0.45f, 1);
+eng::Color RenderSettings::groundColor = eng::Color(0.30f, 0.28f, 0.25f, 1);
+float RenderSettings::fogStart = 0, RenderSettings::fogEnd = 0, RenderSettings::fogMax = 1;
 GroundGrid RenderSettings::grid;
 
 void RenderSettings::ResetState() {
   skyColor = eng::Color(0.38f, 0.62f, 0.92f, 1);
   horizonColor = eng::Color(0.78f, 0.86f, 0.95f, 1);
   ambientLight = eng::Color(0.38f, 0.40f, 0.45f, 1);
+  groundColor = eng::Color(0.30f, 0.28f, 0.25f, 1);
+  fogStart = fogEnd = 0;
+  fogMax = 1;
   grid = GroundGrid{};
 }
 

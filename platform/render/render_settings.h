@@ -18,7 +18,13 @@ class RenderSettings {
  public:
   static eng::Color skyColor;      // clear colour of Skybox cameras (top of the gradient)
   static eng::Color horizonColor;  // bottom of the sky gradient
-  static eng::Color ambientLight;
+  static eng::Color ambientLight;  // light from the sky onto upward faces
+  // Light from the ground onto downward faces (the other half of the
+  // hemisphere), and the ground seen below the horizon.
+  static eng::Color groundColor;
+  // Distance fog towards the horizon colour, in metres from the camera;
+  // off when fogEnd <= fogStart. fogMax caps how much it hides.
+  static float fogStart, fogEnd, fogMax;
   static GroundGrid grid;
   static void ResetState();
 };

@@ -7,6 +7,9 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -17,6 +20,7 @@
 #include "platform/engine/time.h"
 #include "platform/media/codec.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/quality_probe.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/screenshot.h"
 #include "platform/ui/event_system.h"
@@ -99,6 +103,10 @@ class SdlWindow : public Window {
     fullscreen_ = opts_.fullscreen;
     UpdateSize();
     eng::Log::Info("Window: " + std::to_string(w_) + "x" + std::to_string(h_) + ", OpenGL " + gl_->info());
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    probe_.emplace(renderer ? renderer : "");
+    if (auto level = probe_->initial(); level && eng::Application::setDefaultQualityLevel(*level))
+      eng::Log::Info("Window: quality " + std::to_string(*level) + " (a software rasterizer)");
     return true;
   }
 
@@ -175,7 +183,10 @@ class SdlWindow : public Window {
     SDL_GL_MakeCurrent(win_, ctx_);
     UpdateSize();
     BuildFrameDrawList(list_, w_, h_);
+    using Clock = std::chrono::steady_clock;
+    const auto drawStart = Clock::now();
     gl_->DrawFrame(list_, w_, h_);
+    const auto drawEnd = Clock::now();
     if (ScreenshotDue()) {
       std::vector<uint8_t> px;
       int w = 0, h = 0;
@@ -186,7 +197,21 @@ class SdlWindow : public Window {
       ScreenshotDone();
     }
     Debug::Expire(eng::Time::unscaledTime());
+    const auto swapStart = Clock::now();
     SDL_GL_SwapWindow(win_);
+    if (probe_ && probe_->measuring()) {
+      // Drawing and presenting, without what a screenshot took in between.
+      const auto now = Clock::now();
+      const double drawn = std::chrono::duration<double>((drawEnd - drawStart) + (now - swapStart)).count();
+      const int drawnAt = eng::Application::qualityLevel();
+      if (auto level = probe_->FrameDrawn(drawn, std::chrono::duration<double>(now - opened_).count(), drawnAt);
+          level && eng::Application::setDefaultQualityLevel(*level)) {
+        char ms[32];
+        std::snprintf(ms, sizeof ms, "%.1f", probe_->median() * 1000.0);
+        eng::Log::Info("Window: quality " + std::to_string(*level) + " (frames took " + ms + " ms to draw at " +
+                       std::to_string(drawnAt) + ")");
+      }
+    }
   }
 
  private:
@@ -350,6 +375,8 @@ class SdlWindow : public Window {
   SDL_GLContext ctx_ = nullptr;
   bool sdlVideo_ = false, sdlPad_ = false;
   std::unique_ptr<GlRenderer> gl_;
+  std::optional<QualityProbe> probe_;
+  std::chrono::steady_clock::time_point opened_ = std::chrono::steady_clock::now();
   FrameDrawList list_;
   int w_ = 1, h_ = 1;
   bool fullscreen_ = false;

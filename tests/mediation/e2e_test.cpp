@@ -91,12 +91,15 @@ TEST(MediationEndToEnd, TenLevelsWithEveryAdFillingGetOneInterstitialPerLevelEnd
   }
 
   // Every ad event reaches both services: Flurry always, Facebook (with the
-  // value 1) once its SDK is up, which the startup sees to.
+  // value 1) once its SDK is up, which the startup sees to right after its
+  // startup ad (whose own event Facebook therefore never sees).
   std::map<std::string, int> flurry, facebook;
+  bool facebookUp = false;
   for (auto& e : events) {
     const std::string name = e.value("name", ""), service = e.value("service", "");
+    if (service == "facebook") facebookUp = true;
     if (!StartsWith(name, "ADShow") && name != "Direct Ad Calling Without Mopub") continue;
-    if (service == "flurry") ++flurry[name];
+    if (service == "flurry" && facebookUp) ++flurry[name];
     if (service == "facebook") {
       ++facebook[name];
       EXPECT_EQ(e.value("value", 0.0), 1.0) << name;

@@ -37,26 +37,27 @@ class MenuSceneTest : public MenuTest {
 };
 
 TEST_F(MenuSceneTest, BrowseBuySelectAndStartALevelThroughTheButtons) {
-  GameKeys::SetCurrency(450);
+  GameKeys::SetCurrency(850);
   GameKeys::SetUnlockedLevels(2);
+  eng::PlayerPrefs::SetString("BestResult1", "2;21.5;1");
   Open();
   const auto& cars = PlayerCars::Instance()->cars;
   ASSERT_GE(cars.size(), 6u);
-  EXPECT_EQ(eng::GameObject::Find("MenuCanvas/TopBar/CoinsLabel")->GetComponent<ui::Text>()->text, "450");
+  EXPECT_EQ(eng::GameObject::Find("MenuCanvas/TopBar/CoinsLabel")->GetComponent<ui::Text>()->text, "850");
   EXPECT_TRUE(Shown(paths::kSelect));
   EXPECT_FALSE(Shown(paths::kBuy));
   // The garage plays menu music on the program-wide player.
   ASSERT_NE(SoundsManager::Instance(), nullptr);
   EXPECT_TRUE(SoundsManager::Instance()->SourceAudio_music->isPlaying());
 
-  // The second vehicle costs more than nothing but less than 450.
+  // The second vehicle costs more than nothing but less than 850.
   ASSERT_TRUE(Press(paths::kNextCar));
   EXPECT_EQ(H()->carIndex, 1);
   EXPECT_TRUE(Shown("MenuCanvas/GaragePanel/SpecPanels/Spec_" + cars[1].entry.name));
   EXPECT_FALSE(Shown("MenuCanvas/GaragePanel/SpecPanels/Spec_" + cars[0].entry.name));
   ASSERT_TRUE(Shown(paths::kBuy));
   ASSERT_TRUE(Press(paths::kBuy));
-  EXPECT_EQ(GameKeys::Currency(), 450 - cars[1].price);
+  EXPECT_EQ(GameKeys::Currency(), 850 - cars[1].price);
   EXPECT_EQ(eng::PlayerPrefs::GetInt(cars[1].entry.name + "(Clone)Owned", 0), 1);
   ASSERT_TRUE(Press(paths::kSelect));
   EXPECT_EQ(GameKeys::SelectedPlayerCarIndex(), 1);
@@ -79,6 +80,12 @@ TEST_F(MenuSceneTest, BrowseBuySelectAndStartALevelThroughTheButtons) {
   EXPECT_TRUE(Shown("MenuCanvas/LevelSelectPanel"));
   EXPECT_TRUE(Shown(paths::LevelButton(3) + "/Lock"));
   EXPECT_FALSE(Shown(paths::LevelButton(2) + "/Lock"));
+  // Cards show the best result of the levels that have one.
+  auto best = [](int level) {
+    return eng::GameObject::Find(paths::LevelButton(level) + "/Best")->GetComponent<ui::Text>()->text;
+  };
+  EXPECT_EQ(best(1), "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x86  21.5 s");
+  EXPECT_EQ(best(0), "");
   EXPECT_FALSE(Press(paths::LevelButton(3)));
   ASSERT_TRUE(Press(paths::LevelButton(2)));
   EXPECT_EQ(GameKeys::SelectedLevelIndex(), 2);
@@ -188,10 +195,12 @@ TEST_F(MenuSceneTest, AutopilotPicksTheHighestOpenLevelAndStartsIt) {
   app::SetCurrent(o);
   GameKeys::SetUnlockedLevels(6);
   Open();
-  engine->RunSeconds(16);
+  // The rewards on offer first (here the timed gift), then the level.
+  engine->RunUntil([this] { return ActiveScene() == "Day"; }, 60 * 40);
   app::SetCurrent(app::Options{});
   EXPECT_EQ(ActiveScene(), "Day");
   EXPECT_EQ(GameKeys::SelectedLevelIndex(), 6);
+  EXPECT_GE(GameKeys::Currency(), 20) << "the gift was taken";
 }
 
 // The garage's buttons stay whole on screen and clear of each other at the

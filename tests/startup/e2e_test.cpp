@@ -88,7 +88,8 @@ class StartupRun : public ::testing::Test {
 // run never depends on the build's port being free; every address of the
 // documents follows it.
 TEST_F(StartupRun, ConsentSplashMenuThenConsentSkipped) {
-  RunResult r = Parkade("--headless --seconds 40 --summary --autoplay --config-port 0 --data-dir " + dir_.string());
+  // The autopilot takes the menu's rewards and watches its video before it plays.
+  RunResult r = Parkade("--headless --seconds 62 --summary --autoplay --config-port 0 --data-dir " + dir_.string());
   ASSERT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("\"scene\":\"MainMenu\""), std::string::npos) << r.out;
   const std::string log = Slurp(dir_ / "device.log");
@@ -109,8 +110,10 @@ TEST_F(StartupRun, ConsentSplashMenuThenConsentSkipped) {
   EXPECT_GT(iconsFirst, 0u);
   EXPECT_TRUE(fs::exists(dir_ / "com.parkade.trucksim.png"));
 
-  // Second start: consent was given, so no autoplay is needed to get through.
-  RunResult again = Parkade("--headless --seconds 40 --summary --config-port 0 --data-dir " + dir_.string());
+  // Second start: consent was given, so the splash comes at once; the
+  // autopilot is there only to close the startup house picture (cached now),
+  // which holds the splash until a player closes it.
+  RunResult again = Parkade("--headless --seconds 33 --summary --autoplay --config-port 0 --data-dir " + dir_.string());
   ASSERT_EQ(again.status, 0);
   EXPECT_NE(again.out.find("\"scene\":\"MainMenu\""), std::string::npos) << again.out;
   const std::string log2 = Slurp(dir_ / "device.log").substr(log.size());

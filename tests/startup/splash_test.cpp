@@ -44,7 +44,8 @@ TEST_F(SplashTest, AllDocumentsServedThenTheMenuWhenTheTimerFires) {
   // The privacy text was read for the startup copy when the account fetch began.
   EXPECT_EQ(PrivacyTextGetter::privacy_Content, "Privacy text of the test.");
   // No ad manager template in this build: that startup step stops there,
-  // and the later ones still run (the analytics SDKs start).
+  // and the later ones still run (the analytics SDKs start);
+  // startup_ads_test.cpp runs it with every component.
   EXPECT_TRUE(eng::Log::Contains("Ads Not Initialized"));
   std::vector<std::string> flurry = analytics::EventLog::Names("flurry");
   EXPECT_NE(std::find(flurry.begin(), flurry.end(), "OnlineGame XML Available"), flurry.end());

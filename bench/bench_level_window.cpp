@@ -1,0 +1,103 @@
+// Whole windowed frames of the busiest level (drawing and swap included),
+// driven by the autopilot at 1280x720, at quality 0, 2 and 5. Needs a
+// display: run under xvfb-run (Mesa's software renderer). Reports the median
+// and 99th percentile frame time and the draw calls of the last frame.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/front_end.h"
+#include "app/level_scene.h"
+#include "app/options.h"
+#include "platform/engine/application.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/report.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/time.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/window.h"
+
+namespace {
+
+constexpr int kBusiestLevel = 9;
+constexpr int kFramesTimed = 240;
+
+void BM_WindowLevelFrame(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display (run under xvfb-run)");
+    return;
+  }
+  std::string tmpl = (std::filesystem::temp_directory_path() / "parkade-bench-wlevel-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  eng::Log::SetEcho(false);
+  eng::Application::setPersistentDataPath(tmpl);
+  eng::Application::setAssetsPath(std::string(PARKADE_SOURCE_DIR) + "/assets");
+  eng::PlayerPrefs::Open(tmpl + "/prefs.sqlite3");
+  app::Options o;
+  o.autoplay = true;
+  o.startScene = "Day";
+  o.level = kBusiestLevel;
+  app::SetCurrent(o);
+  std::vector<double> frames;
+  int drawCalls = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    app::ResetState();
+    eng::SessionReport::runs().clear();
+    eng::SceneManager::ResetState();
+    eng::Resources::ResetState();
+    eng::Application::setQualityLevel(int(state.range(0)));
+    // A fixed virtual step keeps the drive the same from run to run; the
+    // frames themselves are timed on the wall clock.
+    auto engine = std::make_unique<eng::Engine>(eng::EngineOptions{false, 1.0 / 60.0, false});
+    app::FrontEndOptions fo;
+    fo.kind = app::FrontEnd::Window;
+    fo.window.vsync = false;
+    fo.window.resizable = false;
+    fo.sound = false;
+    render::Window* w = app::InstallFrontEnd(*engine, fo);
+    if (!w) {
+      state.SkipWithError("no window");
+      break;
+    }
+    eng::Time::setTimeScale(1);
+    app::RegisterLevelScene(5);
+    eng::SceneManager::LoadScene("Day");
+    engine->RunFrames(30);  // past the first uploads
+    state.ResumeTiming();
+    for (int i = 0; i < kFramesTimed && eng::SessionReport::runs().empty(); ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      engine->Step();
+      frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.PauseTiming();
+    drawCalls = w->lastDrawList().drawCalls();
+    engine->UnloadEverything();
+    engine.reset();
+    state.ResumeTiming();
+  }
+  std::sort(frames.begin(), frames.end());
+  if (!frames.empty()) {
+    state.counters["median_ms"] = frames[frames.size() / 2];
+    state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
+    state.counters["draw_calls"] = double(drawCalls);
+  }
+  eng::PlayerPrefs::Close();
+  app::SetCurrent(app::Options{});
+  std::error_code ec;
+  std::filesystem::remove_all(tmpl, ec);
+}
+BENCHMARK(BM_WindowLevelFrame)->Arg(0)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
