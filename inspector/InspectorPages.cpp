@@ -230,7 +230,12 @@ void ConfigPage(Lines& L, const json& s) {
     L.Add("  " + Pad(Str(sw["attribute"]), 24) + Pad(YesNo(sw["value"]), 5) + From(sw["from"]), 8);
   L.Blank();
   const json& h = c["house_ads"];
-  L.Add("House-ad lists");
+  L.Add("House-ad lists (BackFillEnabled " + YesNo(h["back_fill_enabled"]) + ")");
+  for (auto [what, key] : {std::pair{"GIF house ads", "gif_list"}, std::pair{"full-screen house pictures", "full_screen_list"}}) {
+    std::string t = "  " + std::string(what) + " (" + std::to_string(h[key].size()) + "):";
+    for (auto& u : h[key]) t += " " + Str(u);
+    L.Add(t, 6);
+  }
   L.Add("  cross promotion: " + Quoted(h["cross_promo_packages"]), 6);
   std::string packages;
   for (auto& p : h["packages"]) packages += (packages.empty() ? "" : ", ") + Str(p);
@@ -283,13 +288,16 @@ void TestPage(Lines& L, const json& s, const TestChoice& choice) {
   }
   L.Blank();
   L.Add("Test lines in the ledger");
+  size_t rows = 0;
   for (const json& p : s["placements"])
     for (const json& r : p["networks"]) {
       const json& t = r["test_ledger"];
       if (t["requests"].get<int>() == 0 && t["impressions"].get<int>() == 0) continue;
       L.Add("  " + Pad(Str(p["name"]), 15) + Pad(Str(r["network"]), 8) + "req " + Str(t["requests"]) + " fill " +
             Str(t["fills"]) + " imp " + Str(t["impressions"]) + " clk " + Str(t["clicks"]) + " rew " + Str(t["rewards"]));
+      ++rows;
     }
+  if (rows == 0) L.Add("  none");
 }
 
 }  // namespace
