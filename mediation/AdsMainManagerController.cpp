@@ -1,6 +1,7 @@
 // The mediation manager's walks over the configured network orders.
 #include "mediation/AdsMainManagerController.h"
 
+#include <functional>
 #include <optional>
 
 #include "adsdk/QuorvaneAds.h"
@@ -363,23 +364,30 @@ bool AdsMainManagerController::show_bannerNetworks(const std::string& name) {
 
 // ---- show attempts ----
 
+bool AdsMainManagerController::TryShow(bool ready, const std::function<void()>& load, const char* event,
+                                       const std::function<void()>& show) {
+  if (!ready) {
+    attempt_ = kNotReady;
+    if (load) load();
+    return false;
+  }
+  if (FullScreenAdUp()) {
+    attempt_ = kScreenBusy;  // a loaded ad is kept
+    return false;
+  }
+  attempt_ = kShown;
+  AdEvent(event);
+  show();
+  return true;
+}
+
 bool AdsMainManagerController::show_netowrkAdmob() {
   return AdsGuard(false, [&] {
     Debug("Admob Func Called . . . . .");
     AdsManagerMainMenu& am = Admob();
-    if (!am.check_interestitialAdmob) {
-      attempt_ = kNotReady;
-      am.request_interestitial();
-      return false;
-    }
-    if (FullScreenAdUp()) {
-      attempt_ = kScreenBusy;
-      return false;
-    }
-    attempt_ = kShown;
-    AdEvent("ADShow Admob");
-    am.show_interestitial();
-    return true;
+    return TryShow(
+        am.check_interestitialAdmob, [&] { am.request_interestitial(); }, "ADShow Admob",
+        [&] { am.show_interestitial(); });
   });
 }
 
@@ -387,19 +395,7 @@ bool AdsMainManagerController::show_netowrkFB() {
   return AdsGuard(false, [&] {
     Debug("facebook Func Called . . . . .");
     AdsFBInterstitialController& fb = FbInter();
-    if (!fb.isLoaded) {
-      attempt_ = kNotReady;
-      fb.LoadInterstitial();
-      return false;
-    }
-    if (FullScreenAdUp()) {
-      attempt_ = kScreenBusy;  // keeps its loaded ad
-      return false;
-    }
-    attempt_ = kShown;
-    AdEvent("ADShow Facebook");
-    fb.ShowInterstitial();
-    return true;
+    return TryShow(fb.isLoaded, [&] { fb.LoadInterstitial(); }, "ADShow Facebook", [&] { fb.ShowInterstitial(); });
   });
 }
 
@@ -407,74 +403,31 @@ bool AdsMainManagerController::show_netowrkUnityAd() {
   return AdsGuard(false, [&] {
     Debug("unity Func Called . . . . .");
     AdsUnityAdsController& u = Unity();
-    if (!u.is_unityadready()) {
-      attempt_ = kNotReady;
-      return false;
-    }
-    if (FullScreenAdUp()) {
-      attempt_ = kScreenBusy;
-      return false;
-    }
-    attempt_ = kShown;
-    AdEvent("ADShow UnityAD");
-    u.show_interestAd();
-    return true;
+    return TryShow(u.is_unityadready(), nullptr, "ADShow UnityAD", [&] { u.show_interestAd(); });
   });
 }
 
 bool AdsMainManagerController::show_netowrk_video_Admob() {
   return AdsGuard(false, [&] {
     AdsManagerMainMenu& am = Admob();
-    if (!am.check_VideoAdmob) {
-      attempt_ = kNotReady;
-      am.request_rewardvideo();
-      return false;
-    }
-    if (FullScreenAdUp()) {
-      attempt_ = kScreenBusy;
-      return false;
-    }
-    attempt_ = kShown;
-    AdEvent("RewardVideo Admob");
-    am.showrewardvideo();
-    return true;
+    return TryShow(
+        am.check_VideoAdmob, [&] { am.request_rewardvideo(); }, "RewardVideo Admob", [&] { am.showrewardvideo(); });
   });
 }
 
 bool AdsMainManagerController::show_netowrk_video_FB() {
   return AdsGuard(false, [&] {
     AdsFB_RewardVideoController& fb = FbVideo();
-    if (!fb.isLoaded) {
-      attempt_ = kNotReady;
-      fb.LoadRewardedVideo();
-      return false;
-    }
-    if (FullScreenAdUp()) {
-      attempt_ = kScreenBusy;  // keeps its loaded video
-      return false;
-    }
-    attempt_ = kShown;
-    AdEvent("RewardVideo Facebook");
-    fb.ShowRewardedVideo();
-    return true;
+    return TryShow(
+        fb.isLoaded, [&] { fb.LoadRewardedVideo(); }, "RewardVideo Facebook", [&] { fb.ShowRewardedVideo(); });
   });
 }
 
 bool AdsMainManagerController::show_netowrk_video_UnityAd() {
   return AdsGuard(false, [&] {
     AdsUnityAdsController& u = Unity();
-    if (!u.is_unityrewardvideo_Available()) {
-      attempt_ = kNotReady;
-      return false;
-    }
-    if (FullScreenAdUp()) {
-      attempt_ = kScreenBusy;
-      return false;
-    }
-    attempt_ = kShown;
-    AdEvent("RewardVideo Unity");
-    u.StartCoroutine(u.WaitForAd(), "WaitForAd");
-    return true;
+    return TryShow(u.is_unityrewardvideo_Available(), nullptr, "RewardVideo Unity",
+                   [&] { u.StartCoroutine(u.WaitForAd(), "WaitForAd"); });
   });
 }
 

@@ -3,6 +3,7 @@
 // Ads), in list or round-robin mode, and falls back to the house ads. One
 // manager per run; it survives every scene load.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +103,10 @@ class AdsMainManagerController : public eng::Component {
   void Interstitial(int mp_id);
   void RoundRobin(int mp_id);
   void HouseAdRotation();
+  // A full-screen show attempt: not ready (then `load`, when there is one),
+  // a full-screen ad already up, or the ad event and `show`; the walk record
+  // gets the outcome.
+  bool TryShow(bool ready, const std::function<void()>& load, const char* event, const std::function<void()>& show);
   void StartWalk(int mp_id);
   // One step of the walk: a line "<who>: <outcome>" of lastWalk and a step of
   // the open decision.
