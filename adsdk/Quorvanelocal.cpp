@@ -478,10 +478,11 @@ eng::Routine Quorvanelocal::FetchIconRoutine(std::string iconUrl, std::string pa
         ok = ok && bool(out);
       }
       if (ok) fs::rename(part, path, ec);
+      // A file that cannot be written (a name too long for the file system,
+      // a full disk) costs this icon only: the prefetch goes on.
       if (!ok || ec) {
         fs::remove(part, ec);
-        eng::Log::Warning("Icon " + package + ".png could not be written to the data folder");
-        co_return;
+        eng::Log::Warning("Icon " + package + ".png could not be written to the data folder; skipped");
       }
     }
   }

@@ -18,6 +18,7 @@
 #include "mediation/Mediation.h"
 #include "menu/GarageLabels.h"
 #include "menu/GarageNotice.h"
+#include "menu/StorageNotice.h"
 #include "menu/LevelSelectCarousel.h"
 #include "menu/LoadingProgress.h"
 #include "menu/MainMenuHandler.h"
@@ -495,6 +496,14 @@ Built BuildUi(GameObject* spawn) {
     H->extadd();
     H->EnableMenu(EP.get());
   });
+
+  // Under the top bar, over every panel (below the loading screens): the
+  // player's progress not being saved.
+  GameObject* storageBox = w::Element("StorageNotice", canvas, {0.5f, 1}, {700, 40}, {0, -98});
+  w::AddImage(storageBox, Color(0.55f, 0.1f, 0.1f, 0.92f), false);
+  auto* storage = handlerGo->AddComponent<StorageNotice>();
+  storage->box.reset(storageBox);
+  storage->label.reset(w::AddLabel(storageBox, "", 18, ui::TextAnchor::MiddleCenter, pal::kText, ui::FontStyle::Bold));
 
   // The graphics buttons' short overlay, and the loading screen before a level.
   GameObject* overlay = Backdrop("LoadingOverlay", canvas, Color(0.02f, 0.03f, 0.05f, 0.9f));

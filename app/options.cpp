@@ -62,6 +62,7 @@ std::string HelpText() {
                            usual origin (documents, probe, icons, house ads) is
                            fetched from there; with --no-config-server, from a server
                            of your own (adconfig serve --port N)
+  --window WxH             window size (default 1280x720; 720x1280 for a portrait phone)
   --summary                print a JSON summary on stdout at exit
   --inspect-ads FILE       write the ad inspector's state (placements, networks, decisions,
                            configuration, tests) as JSON to FILE when the run ends
@@ -143,6 +144,15 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     } else if (a == "--config-port") {
       if (!value(v) || !ToInt(v, n) || n < 0 || n > 65535) return Fail(error, "--config-port needs a port");
       o.configPort = int(n);
+    } else if (a == "--window") {
+      if (!value(v)) return std::nullopt;
+      const size_t x = v.find('x');
+      long long w = 0, h = 0;
+      if (x == std::string::npos || !ToInt(v.substr(0, x), w) || !ToInt(v.substr(x + 1), h) || w < 160 || h < 160 ||
+          w > 7680 || h > 7680)
+        return Fail(error, "--window needs a size such as 720x1280 (160 to 7680 a side)");
+      o.windowWidth = int(w);
+      o.windowHeight = int(h);
     } else if (a == "--summary") {
       o.summary = true;
     } else if (a == "--inspect-ads") {
