@@ -53,7 +53,6 @@ std::string HelpText() {
   --autoplay               drive levels with the autopilot
   --level N                play level index N (0-9; stored as "SelectedLevelIndex")
   --start-scene S          first scene, by name or build index
-  --window WxH             window size in pixels (default 1280x720; 720x1280 stands the phone upright)
   --screenshot FILE        write a PNG of a frame
   --screenshot-frame N     the frame to capture (default: the last)
   --no-config-server       do not start the embedded configuration server
@@ -126,14 +125,6 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.level = int(n);
     } else if (a == "--start-scene") {
       if (!value(o.startScene)) return std::nullopt;
-    } else if (a == "--window") {
-      long long w = 0, h = 0;
-      size_t x = std::string::npos;
-      if (!value(v) || (x = v.find('x')) == std::string::npos || !ToInt(v.substr(0, x), w) || !ToInt(v.substr(x + 1), h) ||
-          w < 64 || h < 64 || w > 16384 || h > 16384)
-        return Fail(error, "--window needs a size such as 1280x720");
-      o.windowWidth = int(w);
-      o.windowHeight = int(h);
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--screenshot-frame") {

@@ -22,8 +22,6 @@ struct Options {
   bool autoplay = false;
   int level = -1;
   std::string startScene;
-  int windowWidth = 1280;   // --window WxH
-  int windowHeight = 720;
   std::string screenshot;
   int screenshotFrame = -1;
   bool noConfigServer = false;
