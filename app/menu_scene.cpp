@@ -15,6 +15,7 @@
 #include "controls/Settings.h"
 #include "controls/SoundsManager.h"
 #include "game/LevelData.h"
+#include "inspector/InspectorTapOpener.h"
 #include "mediation/Mediation.h"
 #include "menu/GarageLabels.h"
 #include "menu/GarageNotice.h"
@@ -365,6 +366,9 @@ Built BuildUi(GameObject* spawn) {
            Color(0.45f, 0.3f, 0.0f, 1), ui::FontStyle::Bold);
   h->currency.reset(w::Label("CoinsLabel", top, {1, 0.5f}, {150, 50}, {-415, 0}, "0", 32, ui::TextAnchor::MiddleLeft,
                              pal::kText, ui::FontStyle::Bold));
+  // Five quick taps on the balance open the ad inspector (a phone has no F9).
+  h->currency->raycastTarget = true;
+  h->currency->gameObject()->AddComponent<inspector::InspectorTapOpener>();
 
   // Panels, in the order of the handler's list: garage, modes, tracks,
   // levels (the one "CalledByNext" opens), settings, exit.

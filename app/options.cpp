@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "inspector/InspectorPages.h"
+
 namespace app {
 namespace {
 Options g_current;
@@ -61,6 +63,10 @@ std::string HelpText() {
                            of your own (adconfig serve --port N)
   --window WxH             window size (default 1280x720; 720x1280 for a portrait phone)
   --summary                print a JSON summary on stdout at exit
+  --inspect-ads FILE       write the ad inspector's state (placements, networks, decisions,
+                           configuration, tests) as JSON to FILE when the run ends
+  --inspector PAGE         open the ad inspector (F9) at start on a page: placements,
+                           networks, decisions, config or test
   --help                   this text
 )";
 }
@@ -140,6 +146,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.windowHeight = int(h);
     } else if (a == "--summary") {
       o.summary = true;
+    } else if (a == "--inspect-ads") {
+      if (!value(o.inspectAds)) return std::nullopt;
+    } else if (a == "--inspector") {
+      if (!value(o.inspector)) return std::nullopt;
+      inspector::Page page;
+      if (!inspector::PageFromName(o.inspector, page))
+        return Fail(error, "--inspector needs a page: placements, networks, decisions, config or test");
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else {

@@ -3,6 +3,7 @@
 #include "adsdk/AGameUtils.h"
 #include "adsdk/AdComponents.h"
 #include "adsdk/AdIDs.h"
+#include "adsdk/ConfigRecord.h"
 #include "adsdk/QuorvaneAds.h"
 #include "adsdk/Quorvanelocal.h"
 #include "adsdk/UtilsKvtSdk.h"
@@ -15,6 +16,7 @@
 #include "houseads/NativeAdTest.h"
 #include "houseads/PrivacyTextGetter.h"
 #include "houseads/Privacy_PolicyUIText.h"
+#include "inspector/SingleNetworkTest.h"
 #include "mediation/HouseAdComponents.h"
 #include "mediation/Mediation.h"
 #include "menu/DailyRewardController.h"
@@ -26,6 +28,7 @@
 #include "platform/analytics/event_log.h"
 #include "platform/analytics/facebook.h"
 #include "platform/analytics/flurry.h"
+#include "platform/analytics/naming.h"
 #include "platform/android/device.h"
 #include "platform/audio/audio.h"
 #include "platform/carcontroller/camera.h"
@@ -67,6 +70,7 @@ void ResetProcessState(uint32_t seed) {
   analytics::EventLog::ResetState();
   analytics::FacebookSdk::ResetState();
   analytics::Flurry::ResetState();
+  analytics::EventNameRules::ResetState();
   ads::Ledger::SetPath("");
   ads::Simulation::ResetState();
   dialogs::NativeDialogPlugin::ResetState();
@@ -76,6 +80,7 @@ void ResetProcessState(uint32_t seed) {
   QuorvaneAds::ResetState();
   Quorvanelocal::ResetState();
   adsdk::AdComponents::ResetState();
+  adsdk::ConfigRecord::ResetState();
   UtilsKvtSdk::isDebugOn = false;
   QuorvaneAds::seedRandom(seed);
   // ad layer
@@ -89,6 +94,7 @@ void ResetProcessState(uint32_t seed) {
   Privacy_PolicyUIText::check = false;
   Privacy_PolicyUIText::result = "";
   PrivacyTextGetter::privacy_Content = "";
+  inspector::SingleNetworkTest::ResetState();
   // game
   MenuPanels::ResetState();
   menu::VehicleCatalog::ResetState();
