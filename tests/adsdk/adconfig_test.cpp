@@ -137,9 +137,12 @@ TEST(ConfigServer, ServesFoldersInOrderOnLoopback) {
 
   server.Stop();
   EXPECT_FALSE(server.running());
+  // One line per request; each came on its own connection, so the lines
+  // keep the order the server finished them in, not the order sent.
   std::lock_guard<std::mutex> lk(mu);
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "GET /config/global.xml 200 6");
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"GET /../outside.txt 404 0", "GET /config/global.xml 200 6",
+                                             "GET /icons/com.x.y.png 200 3", "GET /missing.xml 404 0"}));
   EXPECT_FALSE(adconfig::ConfigServer().Start({"/nonexistent-folder"}, 0));
 }
 
