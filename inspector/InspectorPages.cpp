@@ -129,6 +129,12 @@ void PlacementBlock(Lines& L, const json& p) {
 void PlacementsPage(Lines& L, const json& s) {
   L.Add("Per placement: the walk, the order as parsed, the cursor, and each network (counts: this placement's ledger lines, tests apart).");
   if (s.value("manager", "") != "present") L.Add("The ad manager is not there yet (it starts with the splash).");
+  const json& c = s["counters"];
+  if (c.is_object())
+    L.Add("Walk counters (shared by the placements): count_Network " + Str(c["count_Network"]) + ", max_attempt " +
+          Str(c["max_attempt"]) + " of " + Str(c["total_attempt"]) + ", lastattempt " + Str(c["lastattempt"]) +
+          ", countlastattempt " + Str(c["countlastattempt"]) + " of " + Str(c["lasttotalattempt"]) + ", ban_attempt " +
+          Str(c["ban_attempt"]));
   for (const json& p : s["placements"]) {
     L.Blank();
     PlacementBlock(L, p);
