@@ -181,8 +181,19 @@ void NetworksPage(Lines& L, const json& s) {
   };
   list("GIF list", h["gif_list"]);
   L.Add("    decoded and ready to show: " + (h["gifs_decoded"].is_null() ? std::string("no GIF handler") : YesNo(h["gifs_decoded"])));
+  if (h.contains("gif_handler")) {
+    const json& g = h["gif_handler"];
+    std::string t = "    GIF handler: " + std::to_string(g["loaded"].size()) + " decoded";
+    for (auto& gif : g["loaded"]) t += "; " + Str(gif["name"]) + " " + Str(gif["width"]) + "x" + Str(gif["height"]) + ", " + Str(gif["frames"]) + " frames";
+    t += std::string(g.value("downloading", false) ? "; downloading" : "") + (g.value("reading_cache", false) ? "; reading the cache" : "") +
+         (g.value("loader_running", false) ? "; loader running" : "");
+    L.Add(t, 8);
+  }
   list("full-screen list", h["full_screen_list"]);
   L.Add("    first picture saved and ready: " + (h["full_screen_ready"].is_null() ? std::string("no picture prefetcher") : YesNo(h["full_screen_ready"])));
+  if (h.contains("picture_saver"))
+    L.Add("    prefetcher: next " + Str(h["picture_saver"]["next"]) + (h["picture_saver"].value("first_pending", false) ? ", first still to come" : "") +
+          (h["picture_saver"].value("all_done", false) ? ", every picture done" : ""), 8);
   if (h.contains("rotation"))
     L.Add("  rotation: the " + Str(h["rotation"]["next"]) + " has the next turn (lastattempt " +
           Str(h["rotation"]["lastattempt"]) + "), tries " + Str(h["rotation"]["countlastattempt"]) + " of " +

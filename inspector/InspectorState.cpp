@@ -12,6 +12,8 @@
 #include "adsdk/ConfigRecord.h"
 #include "adsdk/QuorvaneAds.h"
 #include "adsdk/Quorvanelocal.h"
+#include "houseads/FuLLInster_ImageSaver.h"
+#include "houseads/MyGifHandler.h"
 #include "inspector/SingleNetworkTest.h"
 #include "mediation/AdsFBInterstitialController.h"
 #include "mediation/AdsFB_BannerController.h"
@@ -437,6 +439,21 @@ json HouseAds() {
               {"links", TextList(QuorvaneAds::LocalNativeGameLinkPopupList)},
               {"chosen_name", AdIDs::LocalNativeGameName ? json(*AdIDs::LocalNativeGameName) : json()},
               {"chosen_url", AdIDs::LocalNativeURL ? json(*AdIDs::LocalNativeURL) : json()}}}};
+  if (MyGifHandler* g = MyGifHandler::instance.get()) {
+    json loaded = json::array();
+    for (const auto& gif : g->Gifs.allGifs)
+      if (gif) loaded.push_back({{"name", gif->Name}, {"frames", gif->MyGif.size()}, {"width", gif->Width}, {"height", gif->Height}});
+    j["gif_handler"] = {{"loaded", loaded},
+                        {"downloading", g->IsLoadingAnyFromOuterSpace},
+                        {"reading_cache", g->IsLoadingAnyFromPersistance},
+                        {"loader_running", g->loaderRunning()}};
+  }
+  if (FuLLInster_ImageSaver* f = FuLLInster_ImageSaver::instance.get()) {
+    j["picture_saver"] = {{"first_available", f->is_firstAvailable()},
+                          {"first_pending", f->firstPending()},
+                          {"all_done", f->is_iterationdone()},
+                          {"next", f->iterateicon}};
+  }
   if (m) {
     j["rotation"] = {{"lastattempt", m->lastattempt},
                      {"next", m->lastattempt == 1 ? "full-screen picture" : "GIF"},
