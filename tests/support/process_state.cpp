@@ -13,6 +13,7 @@
 #include "houseads/AdsConsentFirstController.h"
 #include "houseads/FullInster_ImageController.h"
 #include "houseads/NativeAdPresenter.h"
+#include "houseads/NativeAdTest.h"
 #include "houseads/PrivacyTextGetter.h"
 #include "houseads/Privacy_PolicyUIText.h"
 #include "inspector/SingleNetworkTest.h"
@@ -86,6 +87,7 @@ void ResetProcessState(uint32_t seed) {
   mediation::ResetState();
   mediation::HouseAdComponents::ResetState();
   houseads::NativeAdPresenter::ResetState();
+  NativeAdTest::ResetState();
   FullInster_ImageController::isLoadingScene = false;
   FullInster_ImageController::HomeadIsShowing = false;
   AdsConsentFirstController::firstcount = 0;
