@@ -123,6 +123,14 @@ void PlacementBlock(Lines& L, const json& p) {
                        (r["last_error"].is_null() ? "" : Str(r["last_error"]));
     L.Add(line, 12);
   }
+  if (p.contains("presenters"))
+    for (const json& n : p["presenters"])
+      L.Add("  screen " + Str(n["object"]) + " (" + Str(n["type"]) + ", " + Str(n["place"]) + "): " + Str(n["state"]) +
+                (Str(n["network"]).empty() ? "" : " · " + Str(n["network"])) +
+                (Str(n["unit_id"]).empty() ? "" : " " + Quoted(n["unit_id"]) + " try " + Str(n["attempt"])) +
+                (n["last_error"].is_null() ? "" : " · last error: " + Str(n["last_error"])) +
+                (n.value("buttons_held", false) ? " · buttons held" : ""),
+            8);
   if (p["last_decision"].is_string()) L.Add("  last: " + Str(p["last_decision"]), 8);
 }
 
