@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "adsdk/QuorvaneAds.h"
@@ -134,9 +133,6 @@ int main(int argc, char** argv) {
         shotAsked = true;
       }
     }
-    // The virtual clock outruns real replies: while a transfer is in flight a
-    // headless frame also lets a millisecond of real time pass.
-    if (opts.headless && eng::WebRequests::running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     engine.Step();
   }
   if (shotAtEnd && !shotAsked && (opts.frames >= 0 || opts.seconds >= 0)) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/engine/application.h"
+#include "platform/engine/outside_work.h"
 
 namespace fs = std::filesystem;
 
@@ -135,10 +136,11 @@ std::shared_ptr<CacheWrite> CacheWrite::Start(std::string name, int id, std::vec
   // The data folder is read here, on the main thread.
   std::string prefix = Prefix(name);
   std::thread([op, prefix = std::move(prefix), name = std::move(name), id, frames = std::move(frames), count, width,
-               height] {
+               height, job = eng::OutsideWork::Job()]() mutable {
     op->Run(prefix, name, id, frames, count, width, height);
     op->done_.store(true, std::memory_order_release);
     --g_pending;
+    job.End();
   }).detach();
   return op;
 }

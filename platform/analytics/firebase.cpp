@@ -11,6 +11,7 @@
 #include "platform/analytics/event_log.h"
 #include "platform/analytics/naming.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/outside_work.h"
 
 namespace analytics {
 namespace {
@@ -59,7 +60,7 @@ void FirebaseApp::CheckAndFixDependenciesAsync(std::function<void(DependencyStat
   }
   ++s.pending;
   DependencyStatus status = s.simulated.load();
-  s.threads.emplace_back([done = std::move(done), status] {
+  s.threads.emplace_back([done = std::move(done), status, job = eng::OutsideWork::Job()]() mutable {
     // The continuation runs where the SDK hands it over: on the main thread
     // of a running engine (posted), otherwise on this worker.
     if (eng::Engine* e = eng::Engine::current()) {
@@ -67,6 +68,7 @@ void FirebaseApp::CheckAndFixDependenciesAsync(std::function<void(DependencyStat
     } else if (done) {
       done(status);
     }
+    job.End();
     CheckState& st = St();
     std::lock_guard<std::mutex> l(st.mu);
     --st.pending;

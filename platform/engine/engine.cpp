@@ -8,6 +8,7 @@
 #include "platform/engine/engine_impl.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
+#include "platform/engine/outside_work.h"
 #include "platform/engine/time.h"
 
 namespace eng {
@@ -346,6 +347,17 @@ void Engine::Step() {
 
   for (size_t i = 0; i < m.systems.size(); ++i) m.systems[i]->PostFrame();
   Input::EndFrame();
+
+  // On the virtual clock the frame ends once the outside work started so
+  // far has finished: its results show on the next frame, however busy the
+  // machine (bounded, for work that hangs).
+  if (!opts_.wallClock) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(OutsideWork::kSettleSeconds));
+    for (size_t i = 0; i < m.systems.size(); ++i) m.systems[i]->AwaitOutsideWork(deadline);
+    OutsideWork::WaitIdle(deadline);
+  }
 
   if (opts_.wallClock && m.targetFrameRate > 0) {
     auto frameEnd = m.lastWall + std::chrono::duration<double>(1.0 / m.targetFrameRate);

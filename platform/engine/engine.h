@@ -2,6 +2,7 @@
 // delayed calls and deferred destroys, and steps the outside facilities
 // (physics, rendering, web requests) through System hooks in a fixed order.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,7 +21,8 @@ struct RoutineState;
 // A facility the frame loop steps. Hooks run in the frame order:
 //   PreFrame (input) -> FixedStep* (0.02 s of scaled time each) -> AfterFixed
 //   (trigger events) -> [Update, routines, LateUpdate] -> Render -> [end of
-//   frame waits, destroys, scene changes] -> PostFrame (web requests).
+//   frame waits, destroys, scene changes] -> PostFrame (web requests) ->
+//   AwaitOutsideWork (virtual clock only).
 class System {
  public:
   virtual ~System() = default;
@@ -29,6 +31,10 @@ class System {
   virtual void AfterFixed() {}
   virtual void Render() {}
   virtual void PostFrame() {}
+  // Virtual clock only, after PostFrame: waits (until `deadline` at most)
+  // for the facility's outside work started so far to finish, so its
+  // results show on the next frame (see outside_work.h).
+  virtual void AwaitOutsideWork(std::chrono::steady_clock::time_point deadline) {}
   // Called when a scene is about to be unloaded, before its objects go.
   virtual void SceneUnloading(Scene&) {}
   int order = 0;  // lower runs first within a hook

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/engine/outside_work.h"
+
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
@@ -161,9 +163,10 @@ bool WritePngFile(const std::string& path, int width, int height, const uint8_t*
 
 std::shared_ptr<AsyncDecode> AsyncDecode::Start(std::vector<uint8_t> bytes) {
   auto op = std::make_shared<AsyncDecode>();
-  std::thread([op, b = std::move(bytes)] {
+  std::thread([op, b = std::move(bytes), job = eng::OutsideWork::Job()]() mutable {
     op->ok_ = DecodeImage(b.data(), b.size(), op->image_, &op->error_);
     op->done_.store(true, std::memory_order_release);
+    job.End();
   }).detach();
   return op;
 }

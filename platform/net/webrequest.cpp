@@ -344,23 +344,43 @@ class WebRequests::Access {
     q->impl_ = std::move(im);
   }
 
+  static bool AnyTransfer(const Registry& r) {
+    for (auto* im : r.active)
+      if (im->inMulti) return true;
+    return false;
+  }
+
+  // Advances the transfers and finishes those that are done.
+  static void Perform(Registry& r) {
+    int still = 0;
+    curl_multi_perform(r.multi, &still);
+    int left = 0;
+    while (CURLMsg* m = curl_multi_info_read(r.multi, &left)) {
+      if (m->msg != CURLMSG_DONE) continue;
+      WebRequest::Impl* im = nullptr;
+      curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&im));
+      // The message points into the handle; read it before the handle goes.
+      CURLcode rc = m->data.result;
+      if (im) FinishCurl(r, im, rc);
+    }
+  }
+
+  // Transfers only: file reads keep their chunk a poll, and refused
+  // addresses fail on the next poll as always.
+  static void AwaitTransfers(Registry& r, std::chrono::steady_clock::time_point deadline) {
+    while (AnyTransfer(r)) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= deadline) return;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+      int fds = 0;
+      curl_multi_poll(r.multi, nullptr, 0, int(std::clamp<long long>(left, 1, 100)), &fds);
+      Perform(r);
+    }
+  }
+
   static void Poll(Registry& r) {
     if (r.active.empty()) return;
-    bool anyCurl = false;
-    for (auto* im : r.active) anyCurl |= im->inMulti;
-    if (anyCurl) {
-      int still = 0;
-      curl_multi_perform(r.multi, &still);
-      int left = 0;
-      while (CURLMsg* m = curl_multi_info_read(r.multi, &left)) {
-        if (m->msg != CURLMSG_DONE) continue;
-        WebRequest::Impl* im = nullptr;
-        curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&im));
-        // The message points into the handle; read it before the handle goes.
-        CURLcode rc = m->data.result;
-        if (im) FinishCurl(r, im, rc);
-      }
-    }
+    if (AnyTransfer(r)) Perform(r);
     // Finishing removes entries, so work on a copy.
     std::vector<WebRequest::Impl*> rest = r.active;
     for (auto* im : rest) {
@@ -416,6 +436,12 @@ void WebRequests::Poll() {
   Registry& r = R();
   std::lock_guard<std::mutex> lk(r.mu);
   Access::Poll(r);
+}
+
+void WebRequests::AwaitTransfers(std::chrono::steady_clock::time_point deadline) {
+  Registry& r = R();
+  std::lock_guard<std::mutex> lk(r.mu);
+  Access::AwaitTransfers(r, deadline);
 }
 
 int WebRequests::running() {

@@ -4,6 +4,7 @@
 // (file:// or an absolute path). Every request that fails logs one warning
 // with its reason. Main thread.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,6 +74,10 @@ class WebRequests {
  public:
   // Advances every running request; never blocks. The engine calls it once a frame.
   static void Poll();
+  // Advances the running http(s) transfers until none is left or the
+  // deadline passes (the virtual clock's frame end: see
+  // platform/engine/outside_work.h).
+  static void AwaitTransfers(std::chrono::steady_clock::time_point deadline);
   static int running();
   // Read when a request starts; later changes do not affect running ones.
   static WebSettings& settings();

@@ -1,5 +1,6 @@
 // Frame hook that advances the web requests once a frame, after the frame's
-// scene changes: engine.Own<eng::WebRequestSystem>().
+// scene changes, and on the virtual clock lets the frame end only once the
+// transfers are done: engine.Own<eng::WebRequestSystem>().
 #pragma once
 #include "platform/engine/engine.h"
 #include "platform/net/webrequest.h"
@@ -9,6 +10,9 @@ namespace eng {
 class WebRequestSystem : public System {
  public:
   void PostFrame() override { WebRequests::Poll(); }
+  void AwaitOutsideWork(std::chrono::steady_clock::time_point deadline) override {
+    WebRequests::AwaitTransfers(deadline);
+  }
 };
 
 }  // namespace eng

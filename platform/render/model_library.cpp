@@ -6,11 +6,13 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/engine/application.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/log.h"
+#include "platform/engine/outside_work.h"
 
 namespace render {
 
@@ -23,7 +25,7 @@ class ModelWorker {
   void Push(std::shared_ptr<ModelLoad> load) {
     {
       std::lock_guard<std::mutex> lock(mu_);
-      queue_.push_back(std::move(load));
+      queue_.push_back({std::move(load), eng::OutsideWork::Job()});
       ++pending_;
       if (!thread_.joinable()) {
         stop_ = false;
@@ -50,17 +52,18 @@ class ModelWorker {
  private:
   void Run() {
     for (;;) {
-      std::shared_ptr<ModelLoad> load;
+      std::optional<Queued> next;
       {
         std::unique_lock<std::mutex> lock(mu_);
         cv_.wait(lock, [this] { return stop_ || !queue_.empty(); });
         // Loads still queued at a stop are finished first: whoever waits
         // for them must see them done.
         if (queue_.empty()) return;
-        load = std::move(queue_.front());
+        next.emplace(std::move(queue_.front()));
         queue_.pop_front();
       }
-      ModelLibrary::Read(*load);
+      ModelLibrary::Read(*next->load);
+      next->job.End();
       {
         std::lock_guard<std::mutex> lock(mu_);
         --pending_;
@@ -69,9 +72,13 @@ class ModelWorker {
     }
   }
 
+  struct Queued {
+    std::shared_ptr<ModelLoad> load;
+    eng::OutsideWork::Job job;  // until the load is done
+  };
   std::mutex mu_;
   std::condition_variable cv_, idle_;
-  std::deque<std::shared_ptr<ModelLoad>> queue_;
+  std::deque<Queued> queue_;
   int pending_ = 0;
   bool stop_ = false;
   std::thread thread_;

@@ -12,12 +12,9 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/gameobject.h"
 #include "platform/net/webrequest.h"
+#include "platform/net/websystem.h"
 
 namespace {
-
-struct PollWeb : eng::System {
-  void PostFrame() override { eng::WebRequests::Poll(); }
-};
 
 // A receiver that records what it got, and passes it on as the splash does.
 struct Receiver : KVTNetworkHandlerDelegate {
@@ -45,7 +42,7 @@ class Fetch : public AdsdkTest {
     AdsdkTest::SetUp();
     eng::Application::setInternetReachability(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
     engine = std::make_unique<eng::Engine>();
-    engine->Own<PollWeb>();
+    engine->Own<eng::WebRequestSystem>();
     go = eng::GameObject::Create("Main Camera");
     receiver = go->AddComponent<Receiver>();
 
@@ -93,12 +90,9 @@ class Fetch : public AdsdkTest {
   }
   bool RunUntilResult() {
     size_t before = receiver->failures.size() + receiver->successes.size();
-    // The server answers in real time while frames run on the virtual clock.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
+    for (int frame = 0; frame < 600; ++frame) {
       engine->Step();
       if (receiver->failures.size() + receiver->successes.size() > before) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return false;
   }
@@ -195,13 +189,10 @@ TEST_F(Fetch, ReceiverDestroyedWhileWaitingGetsNothing) {
     weak = h;
   }
   EXPECT_FALSE(weak.expired());  // the waiting routine keeps it
-  engine->Step();
+  // Gone before the frame the reply comes in.
   eng::Destroy(go);
   receiver = nullptr;
-  for (int i = 0; i < 100; ++i) {
-    engine->Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
-  }
+  engine->RunFrames(100);
   EXPECT_TRUE(weak.expired());
   EXPECT_EQ(QuorvaneAds::isadIDS_loadcounter, 0);
 }

@@ -1,9 +1,11 @@
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
 #include <thread>
 
 #include "fixture.h"
+#include "platform/engine/outside_work.h"
 
 using namespace eng;
 
@@ -182,4 +184,25 @@ TEST_F(EngineTest, WaitUntilOverAWorkerFuture) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_EQ(result, 42);
+}
+
+// A job handed to a worker holds the frame on the virtual clock: however
+// slow the worker, its result is in when the frame ends, and what it posts
+// runs on the next frame.
+TEST_F(EngineTest, VirtualClockFrameEndsOnceOutsideWorkIsDone) {
+  std::atomic<bool> done{false};
+  bool delivered = false;
+  std::thread worker([&, job = OutsideWork::Job()]() mutable {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    done = true;
+    engine->Post([&] { delivered = true; });
+    job.End();
+  });
+  engine->Step();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(OutsideWork::pending(), 0);
+  EXPECT_FALSE(delivered);
+  engine->Step();
+  EXPECT_TRUE(delivered);
+  worker.join();
 }

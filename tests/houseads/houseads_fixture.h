@@ -105,11 +105,8 @@ class HouseAdsTest : public ::testing::Test {
     eng::GameObject* go = eng::GameObject::Create("HouseAds");
     return go->AddComponent<MyGifHandler>();
   }
-  // A frame; replies take real time, so a millisecond passes each frame.
-  void Frame() {
-    std::this_thread::sleep_for(std::chrono::microseconds(1000));
-    engine->Step();
-  }
+  // A frame (replies and decodes started in it are in by the next one).
+  void Frame() { engine->Step(); }
   bool RunUntil(const std::function<bool()>& pred, int maxFrames = 3000) {
     for (int i = 0; i < maxFrames; ++i) {
       if (pred()) return true;

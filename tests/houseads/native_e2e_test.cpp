@@ -67,13 +67,11 @@ class NativeEndToEnd : public ::testing::Test {
     app::SetCurrent(app::Options{});
     testsupport::RemoveScratchDir(dir_);
   }
-  // Frames as parkade --headless runs them: replies from the configuration
-  // server take real time, which the virtual clock would outrun.
+  // Frames as parkade --headless runs them.
   bool RunUntil(const std::function<bool()>& done, double seconds) {
     const double until = eng::Time::unscaledTime() + seconds;
     while (eng::Time::unscaledTime() < until) {
       if (done()) return true;
-      if (eng::WebRequests::running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       engine_->Step();
     }
     return done();

@@ -411,19 +411,28 @@ TEST_F(WebRequestTest, AbortAndDestructionWhileRunning) {
   EXPECT_EQ(q->text(), "hello");
 }
 
+// On the virtual clock a frame ends once its transfers are done, however
+// long the server takes in real time: the reply is there on the next frame.
 TEST_F(WebRequestTest, FrameLoopAdvancesRequests) {
   eng::Engine engine;
   engine.Own<eng::WebRequestSystem>();
   auto web = WebRequest::Get(server_->Url("/ok"));
   auto file = WebRequest::GetLocal(Write("LoadText.txt", "Loading..."));
-  bool done = engine.RunUntil([&] {
-    // Frames take no real time in a headless run; give the server a moment.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return web->isDone() && file->isDone();
-  }, 5000);
-  ASSERT_TRUE(done);
+  engine.Step();
+  ASSERT_TRUE(web->isDone());
+  ASSERT_TRUE(file->isDone());
   EXPECT_EQ(web->text(), "hello");
   EXPECT_EQ(file->text(), "Loading...");
+  // A slow reply (released 200 ms later) holds the frame, not the next one.
+  std::thread release([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    server_->Release();
+  });
+  auto slow = WebRequest::Get(server_->Url("/slow"));
+  engine.Step();
+  release.join();
+  EXPECT_TRUE(slow->isDone());
+  EXPECT_EQ(slow->text(), "late");
 }
 
 // An EC key and a self-signed certificate for 127.0.0.1, made in memory.

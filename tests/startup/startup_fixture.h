@@ -113,13 +113,8 @@ class StartupTest : public ::testing::Test {
     WriteFile(streaming_ / "UserContent.txt", Enc("Privacy text of the test."));
   }
 
-  // One frame. Replies and picture decoding take real time, which the
-  // virtual clock would outrun on a busy machine: a millisecond passes
-  // every frame.
-  void Frame() {
-    std::this_thread::sleep_for(std::chrono::microseconds(1000));
-    engine->Step();
-  }
+  // One frame (replies and decodes started in it are in by the next one).
+  void Frame() { engine->Step(); }
   void RunSeconds(double s) {
     double end = eng::Time::unscaledTime() + s;
     while (eng::Time::unscaledTime() < end - 1e-9) Frame();
