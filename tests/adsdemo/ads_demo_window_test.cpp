@@ -2,9 +2,7 @@
 // over the screen's buttons.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "app/ads_demo_scene.h"
 #include "platform/engine/application.h"
@@ -23,9 +21,10 @@ TEST(AdsDemoWindowTest, MovieCoversTheScreenUpright) {
   std::string dir = testsupport::MakeScratchDir("parkade-adsdemo-window");
   ASSERT_FALSE(dir.empty());
   {
+    // The virtual clock: the picture is taken at the same point of the
+    // movie however long the frames take.
     eng::EngineOptions eo;
     eo.headless = false;
-    eo.wallClock = true;
     eng::Engine engine(eo);
     render::Window* window = nullptr;
     testsupport::OpenWindow(engine, window);
@@ -36,13 +35,10 @@ TEST(AdsDemoWindowTest, MovieCoversTheScreenUpright) {
     engine.RunFrames(3);
     ASSERT_TRUE(eng::ScriptedInput::Press(app::ads_demo_paths::kShowMovie));
     // The sheet decodes on a worker; the movie shows its first frames then.
-    for (int i = 0; i < 200 && !eng::GameObject::Find("FullScreenMovie/Picture"); ++i) engine.Step();
-    for (int i = 0; i < 200; ++i) {
-      engine.Step();
+    ASSERT_TRUE(engine.RunUntil([] {
       auto* pic = eng::GameObject::Find("FullScreenMovie/Picture");
-      if (pic && pic->GetComponent<ui::RawImage>()->texture) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+      return pic && pic->GetComponent<ui::RawImage>()->texture;
+    }, 200));
     testsupport::Shot shot = testsupport::Screenshot(engine, dir, "movie.png");
     ASSERT_TRUE(shot.ok);
     float w = float(shot.img.width), h = float(shot.img.height);
