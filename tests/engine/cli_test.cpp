@@ -1,6 +1,8 @@
 // The parkade executable's command line.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -21,10 +23,12 @@ std::string RunParkade(const std::string& args, int* status) {
 }  // namespace
 
 TEST(Cli, HeadlessFramesPrintASummaryAndBadOptionsFail) {
-  auto dir = std::filesystem::temp_directory_path() / "parkade-cli-test";
-  std::filesystem::remove_all(dir);
+  std::string tmpl = (std::filesystem::temp_directory_path() / "parkade-cli-test-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  const std::filesystem::path dir = tmpl;
   int st = -1;
-  std::string out = RunParkade("--headless --frames 30 --summary --data-dir " + dir.string(), &st);
+  // Its configuration server on any free port: runs side by side never meet.
+  std::string out = RunParkade("--headless --frames 30 --summary --config-port 0 --data-dir " + dir.string(), &st);
   ASSERT_EQ(st, 0) << out;
   auto j = nlohmann::json::parse(out.substr(out.rfind('{')));
   EXPECT_EQ(j["frames"], 30);
@@ -33,7 +37,7 @@ TEST(Cli, HeadlessFramesPrintASummaryAndBadOptionsFail) {
   EXPECT_TRUE(j.contains("scene"));
   EXPECT_TRUE(std::filesystem::exists(dir / "device.log"));
 
-  out = RunParkade("--headless --seconds 2 --summary --data-dir " + dir.string(), &st);
+  out = RunParkade("--headless --seconds 2 --summary --config-port 0 --data-dir " + dir.string(), &st);
   j = nlohmann::json::parse(out.substr(out.rfind('{')));
   EXPECT_EQ(j["frames"], 120);
 
@@ -47,4 +51,5 @@ TEST(Cli, HeadlessFramesPrintASummaryAndBadOptionsFail) {
                            "--installed-apps", "--ads-sim", "--seed", "--autoplay", "--level", "--start-scene",
                            "--screenshot", "--screenshot-frame", "--no-config-server", "--config-port", "--summary"})
     EXPECT_NE(out.find(flag), std::string::npos) << flag;
+  std::filesystem::remove_all(dir);
 }
