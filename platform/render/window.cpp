@@ -243,7 +243,31 @@ class SdlWindow : public Window {
         if (auto* en = eng::Engine::current()) en->RequestQuit();
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSize(); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused_ = false;
+            ReleasePointer();
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+            minimised_ = true;
+            ReleasePointer();
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_SHOWN:
+            // Brought back by the player: the window is theirs again, whether
+            // or not the window manager says so with a focus event as well.
+            if (minimised_) focused_ = true;
+            minimised_ = false;
+            break;
+          default: break;
+        }
+        // As on a phone: out of the foreground, the app is paused (once,
+        // however many of these events say so).
+        eng::Application::SetPaused(!focused_ || minimised_);
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
@@ -350,6 +374,17 @@ class SdlWindow : public Window {
 
   void SetTriggers() { eng::Input::SetControllerAxis("Vertical", triggerR_ - triggerL_); }
 
+  // A window that leaves the foreground hears no more of the pointer: a held
+  // press ends here, as a phone cancels the touches of an app it pauses.
+  void ReleasePointer() {
+    if (mouseHeld_) {
+      mouseHeld_ = false;
+      mouseReleased_ = true;
+    }
+    for (auto& [id, f] : fingers_) f.ended = true;
+    for (int b = 0; b < 3; ++b) eng::Input::SetMouse(mousePos_, b, false);
+  }
+
   int NextFingerId() {
     // Finger ids start at 1; 0 is the mouse.
     for (int id = 1;; ++id) {
@@ -382,6 +417,7 @@ class SdlWindow : public Window {
   eng::Vec2 mousePos_{0, 0};
   bool mouseHeld_ = false, mouseBegan_ = false, mouseMoved_ = false, mouseReleased_ = false;
   bool screenKeptAwake_ = false;
+  bool focused_ = true, minimised_ = false;
   std::map<SDL_FingerID, Finger> fingers_;
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   bool tiltLeft_ = false, tiltRight_ = false;
