@@ -15,6 +15,7 @@
 #include "adsdk/AdComponents.h"
 #include "adsdk/AdIDs.h"
 #include "adsdk/AdsGuard.h"
+#include "adsdk/ConfigRecord.h"
 #include "adsdk/NetworkHandler.h"
 #include "adsdk/QuorvaneAds.h"
 #include "adsdk/StartupAssets.h"
@@ -178,7 +179,7 @@ eng::Routine Quorvanelocal::ReadLocalDocumentRoutine(std::string address) {
 }
 
 void Quorvanelocal::ParseLocalDocument(const std::string& cipherText) {
-  QuorvaneAds::temp_parsingxml(StringCipher::Decrypt(cipherText, AGameUtils::Cipher_Passwords));
+  QuorvaneAds::temp_parsingxml(adsdk::DecryptDocument(cipherText, xmltype));
 }
 
 void Quorvanelocal::LoadWordsAndDisclaimer() {
@@ -477,10 +478,11 @@ eng::Routine Quorvanelocal::FetchIconRoutine(std::string iconUrl, std::string pa
         ok = ok && bool(out);
       }
       if (ok) fs::rename(part, path, ec);
+      // A file that cannot be written (a name too long for the file system,
+      // a full disk) costs this icon only: the prefetch goes on.
       if (!ok || ec) {
         fs::remove(part, ec);
-        eng::Log::Warning("Icon " + package + ".png could not be written to the data folder");
-        co_return;
+        eng::Log::Warning("Icon " + package + ".png could not be written to the data folder; skipped");
       }
     }
   }

@@ -11,6 +11,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_search.h"
 #include "platform/engine/time.h"
+#include "platform/prefs/prefs.h"
 #include "shared/AdCalls.h"
 #include "shared/CustomAnalytics.h"
 #include "shared/GameKeys.h"
@@ -102,6 +103,9 @@ void GameManager::Success() {
   result_ = LevelResult::Won;
   eng::Time::setTimeScale(0);
   game::GameKeys::ApplyUnlockOnSuccess();
+  // A level end is where progress is made: whatever waits to be written
+  // (a full disk) is tried now, and the store's log synced soon.
+  eng::PlayerPrefs::Save();
   DisableControls();
   EnableMenu(SuccessPanel.get());
   ReportRun("success");
@@ -114,6 +118,7 @@ void GameManager::Fail() {
   Over = true;
   result_ = LevelResult::Lost;
   eng::Time::setTimeScale(0);
+  eng::PlayerPrefs::Save();
   DisableControls();
   EnableMenu(FailPanel.get());
   ReportRun("fail");

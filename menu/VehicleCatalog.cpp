@@ -2,13 +2,14 @@
 #include "menu/VehicleCatalog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 
 #include "platform/engine/application.h"
+#include "platform/engine/data_fields.h"
+#include "platform/engine/localfile.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/log.h"
 #include "platform/render/components.h"
@@ -40,30 +41,48 @@ std::optional<std::vector<VehicleEntry>>& Kept() {
   return kept;
 }
 
-bool ParseColor(const nlohmann::json& j, eng::Color& out) {
+// A price the garage can show and a balance can reach; a wrong one leaves
+// the vehicle on sale at this price, never free.
+constexpr int kMaxPrice = 1000000;
+
+// "#RRGGBB" or [r, g, b] in 0..1; a wrong one keeps the default (warned).
+eng::Color ColorField(const eng::DataFields& f, const char* key, eng::Color def) {
+  if (!f.Has(key)) return def;
+  const nlohmann::json& j = f.json().at(key);
   if (j.is_string()) {
     std::string s = j.get<std::string>();
-    if (s.size() == 7 && s[0] == '#') {
-      unsigned r = 0, g = 0, b = 0;
-      if (std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b) == 3) {
-        out = eng::Color::Rgb8(int(r), int(g), int(b));
-        return true;
-      }
+    unsigned r = 0, g = 0, b = 0;
+    if (s.size() == 7 && s[0] == '#' && std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b) == 3)
+      return eng::Color::Rgb8(int(r), int(g), int(b));
+  } else if (j.is_array() && j.size() == 3) {
+    float c[3];
+    bool ok = true;
+    for (size_t i = 0; ok && i < 3; ++i) {
+      double d = j[i].is_number() ? j[i].get<double>() : NAN;
+      ok = std::isfinite(d) && d >= 0 && d <= 1;
+      c[i] = ok ? float(d) : 0.f;
     }
-    return false;
+    if (ok) return eng::Color(c[0], c[1], c[2], 1);
   }
-  if (j.is_array() && j.size() >= 3) {
-    for (int i = 0; i < 3; ++i)
-      if (!j[size_t(i)].is_number()) return false;
-    out = eng::Color(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), 1);
-    return true;
-  }
-  return false;
+  f.Warn(key, j, "must be \"#RRGGBB\" or [r, g, b] from 0 to 1", "the default");
+  return def;
 }
 
-float Rating(const nlohmann::json& ratings, const char* key, float def) {
-  if (!ratings.is_object() || !ratings.contains(key) || !ratings[key].is_number()) return def;
-  return std::clamp(ratings[key].get<float>(), 0.f, 1.f);
+// Width, height, length in metres within what a lot can hold.
+eng::Vec3 SizeField(const eng::DataFields& f, eng::Vec3 def) {
+  if (!f.Has("size")) return def;
+  const nlohmann::json& s = f.json().at("size");
+  static const double kMin[] = {0.3, 0.3, 0.5}, kMax[] = {10, 10, 30};
+  float c[3];
+  bool ok = s.is_array() && s.size() == 3;
+  for (size_t i = 0; ok && i < 3; ++i) {
+    double d = s[i].is_number() ? s[i].get<double>() : NAN;
+    ok = std::isfinite(d) && d > kMin[i] && d < kMax[i];
+    c[i] = ok ? float(d) : 0.f;
+  }
+  if (ok) return {c[0], c[1], c[2]};
+  f.Warn("size", s, "must be [width 0.3-10, height 0.3-10, length 0.5-30]", "the shape's own");
+  return def;
 }
 
 }  // namespace
@@ -83,7 +102,8 @@ bool ShapeFromName(const std::string& s, VehicleShape& out) {
   return false;
 }
 
-bool VehicleCatalog::Parse(const std::string& text, std::vector<VehicleEntry>& out, std::string* error) {
+bool VehicleCatalog::Parse(const std::string& text, std::vector<VehicleEntry>& out, std::string* error,
+                           const std::string& source) {
   out.clear();
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
@@ -96,41 +116,46 @@ bool VehicleCatalog::Parse(const std::string& text, std::vector<VehicleEntry>& o
     if (error) *error = "no \"vehicles\" list";
     return false;
   }
+  const eng::DataFields top(doc, "VehicleCatalog: " + source);
   int skipped = 0;
-  for (const auto& v : *list) {
-    if (!v.is_object() || !v.contains("name") || !v["name"].is_string() || v["name"].get<std::string>().empty()) {
+  for (size_t i = 0; i < list->size(); ++i) {
+    const nlohmann::json& item = (*list)[i];
+    const std::string where = "vehicles[" + std::to_string(i) + "]";
+    const eng::DataFields v = top.Member(item, where);
+    const nlohmann::json* name = item.is_object() && item.contains("name") ? &item["name"] : nullptr;
+    if (!name || !name->is_string() || name->get<std::string>().empty()) {
+      top.Warn(where + ".name", name ? *name : item, "must be a non-empty text", "nothing: the entry is skipped");
       ++skipped;
       continue;
     }
     VehicleEntry e;
-    e.name = v["name"].get<std::string>();
-    e.displayName = v.value("display", e.name);
-    if (v.contains("price") && v["price"].is_number()) e.price = int(v["price"].get<double>());
-    if (v.contains("unlocked") && v["unlocked"].is_boolean()) e.unlocked = v["unlocked"].get<bool>();
-    std::string type = v.contains("type") && v["type"].is_string() ? v["type"].get<std::string>() : "car";
-    e.truck = type == "truck";
-    e.controller = v.contains("controller") && v["controller"].is_string() ? v["controller"].get<std::string>()
-                                                                           : (e.truck ? "truck" : "car");
-    e.shape = e.truck ? VehicleShape::Truck : VehicleShape::Sedan;
-    if (v.contains("shape") && v["shape"].is_string()) ShapeFromName(v["shape"].get<std::string>(), e.shape);
-    for (auto& i : kShapes)
-      if (i.shape == e.shape) e.size = i.size;
-    if (v.contains("color")) ParseColor(v["color"], e.color);
-    if (v.contains("accent")) ParseColor(v["accent"], e.accent);
-    const nlohmann::json ratings = v.contains("ratings") ? v["ratings"] : nlohmann::json();
-    e.maxSpeed = Rating(ratings, "speed", e.maxSpeed);
-    e.maxHandling = Rating(ratings, "handling", e.maxHandling);
-    e.maxBraking = Rating(ratings, "braking", e.maxBraking);
-    e.acceleration = Rating(ratings, "acceleration", e.acceleration);
-    if (v.contains("size") && v["size"].is_array() && v["size"].size() == 3) {
-      const auto& s = v["size"];
-      if (s[0].is_number() && s[1].is_number() && s[2].is_number()) {
-        eng::Vec3 sz(s[0].get<float>(), s[1].get<float>(), s[2].get<float>());
-        if (sz.x > 0.3f && sz.y > 0.3f && sz.z > 0.5f && sz.x < 10 && sz.y < 10 && sz.z < 30) e.size = sz;
-      }
+    e.name = name->get<std::string>();
+    e.displayName = v.Text("display", e.name);
+    e.price = v.Int("price", kMaxPrice, 0, kMaxPrice);
+    e.unlocked = v.Flag("unlocked", false);
+    std::string type = v.Text("type", "car");
+    if (type != "car" && type != "truck") {
+      v.Warn("type", type, "must be \"car\" or \"truck\"", "\"car\"");
+      type = "car";
     }
+    e.truck = type == "truck";
+    e.controller = v.Text("controller", e.truck ? "truck" : "car");
+    e.shape = e.truck ? VehicleShape::Truck : VehicleShape::Sedan;
+    std::string shape = v.Text("shape", ShapeName(e.shape));
+    if (!ShapeFromName(shape, e.shape)) v.Warn("shape", shape, "not a known body style", ShapeName(e.shape));
+    for (auto& s : kShapes)
+      if (s.shape == e.shape) e.size = s.size;
+    e.color = ColorField(v, "color", e.color);
+    e.accent = ColorField(v, "accent", e.accent);
+    const eng::DataFields ratings = v.Object("ratings");
+    e.maxSpeed = ratings.Float("speed", e.maxSpeed, 0, 1);
+    e.maxHandling = ratings.Float("handling", e.maxHandling, 0, 1);
+    e.maxBraking = ratings.Float("braking", e.maxBraking, 0, 1);
+    e.acceleration = ratings.Float("acceleration", e.acceleration, 0, 1);
+    e.size = SizeField(v, e.size);
     // Names are keys (ownership); a repeated one would share a key with the first.
     if (std::any_of(out.begin(), out.end(), [&](const VehicleEntry& o) { return o.name == e.name; })) {
+      v.Warn("name", e.name, "already used by an earlier vehicle", "nothing: the entry is skipped");
       ++skipped;
       continue;
     }
@@ -168,16 +193,14 @@ const std::vector<VehicleEntry>& VehicleCatalog::All() {
   auto& kept = Kept();
   if (kept) return *kept;
   std::string path = eng::Application::assetsPath() + "/vehicles.json";
-  std::ifstream in(path, std::ios::binary);
   std::vector<VehicleEntry> entries;
-  std::string error;
-  if (!in) {
-    eng::Log::Warning("VehicleCatalog: cannot read " + path + "; using the built-in vehicles");
+  std::string error, text;
+  // A FIFO or a device in the file's place is refused, never waited on.
+  if (!eng::ReadLocalFile(path, &text, &error)) {
+    eng::Log::Warning("VehicleCatalog: cannot read " + path + " (" + error + "); using the built-in vehicles");
     entries = BuiltIn();
   } else {
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (!Parse(ss.str(), entries, &error)) {
+    if (!Parse(text, entries, &error, path)) {
       eng::Log::Warning("VehicleCatalog: " + path + ": " + error + "; using the built-in vehicles");
       entries = BuiltIn();
     } else if (!error.empty()) {

@@ -13,7 +13,7 @@ namespace eng {
 
 enum class Key {
   Unknown, Up, Down, Left, Right, W, A, S, D, Space, Escape, Enter, Backspace, Tab,
-  C, M, P, R, F1, F11, F12, LeftShift, Num1, Num2, Num3, Count
+  C, M, P, R, F1, F9, F11, F12, LeftShift, Num1, Num2, Num3, Count
 };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
