@@ -244,8 +244,9 @@ class SdlWindow : public Window {
         if (auto* en = eng::Engine::current()) en->RequestQuit();
         break;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+        if (!opts_.followFocus) break;
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSize(); break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             focused_ = false;
             ReleasePointer();

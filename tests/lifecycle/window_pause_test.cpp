@@ -1,6 +1,7 @@
 // The real window (Xvfb in CI): losing the focus and being minimised pause
 // the app once and the level with it, a held press ends there, and being
-// restored resumes the app but leaves the level on its pause panel.
+// restored resumes the app but leaves the level on its pause panel. It runs
+// alone (no other test's window takes the focus meanwhile).
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST(WindowPause, FocusAndMinimisePauseTheAppOnceAndTheLevelStaysPaused) {
   app::SetCurrent(o);
   auto engine = std::make_unique<eng::Engine>(eng::EngineOptions{false, 1.0 / 60.0, false});
   render::Window* window = nullptr;
-  testsupport::OpenWindow(*engine, window);
+  testsupport::OpenWindow(*engine, window, true);
   if (!window) return;
   app::RegisterLevelScene(5);
   eng::SceneManager::LoadScene("Day");
