@@ -151,11 +151,12 @@ class SdlWindow : public Window {
     while (SDL_PollEvent(&e)) Handle(e);
     // Touches: report each finger once per frame with its phase.
     std::vector<eng::Touch> out;
-    if (opts_.mouseAsTouch && (mouseHeld_ || mouseReleased_)) {
+    if (opts_.mouseAsTouch && (mouseHeld_ || mouseReleased_ || mouseCanceled_)) {
       eng::Touch t;
       t.fingerId = 0;
       t.position = mousePos_;
-      t.phase = mouseReleased_ ? eng::TouchPhase::Ended
+      t.phase = mouseCanceled_   ? eng::TouchPhase::Canceled
+                : mouseReleased_ ? eng::TouchPhase::Ended
                 : mouseBegan_  ? eng::TouchPhase::Began
                 : mouseMoved_  ? eng::TouchPhase::Moved
                                : eng::TouchPhase::Stationary;
@@ -166,14 +167,15 @@ class SdlWindow : public Window {
       eng::Touch t;
       t.fingerId = f.id;
       t.position = f.pos;
-      t.phase = f.ended ? eng::TouchPhase::Ended : f.began ? eng::TouchPhase::Began
+      t.phase = f.canceled ? eng::TouchPhase::Canceled : f.ended ? eng::TouchPhase::Ended
+                : f.began ? eng::TouchPhase::Began
                 : f.moved ? eng::TouchPhase::Moved : eng::TouchPhase::Stationary;
       out.push_back(t);
       f.began = f.moved = false;
-      if (f.ended) it = fingers_.erase(it);
+      if (f.ended || f.canceled) it = fingers_.erase(it);
       else ++it;
     }
-    mouseBegan_ = mouseMoved_ = mouseReleased_ = false;
+    mouseBegan_ = mouseMoved_ = mouseReleased_ = mouseCanceled_ = false;
     eng::Input::SetTouches(std::move(out));
     UpdateAccelerometer();
   }
@@ -218,7 +220,7 @@ class SdlWindow : public Window {
   struct Finger {
     int id;
     eng::Vec2 pos;
-    bool began = true, moved = false, ended = false;
+    bool began = true, moved = false, ended = false, canceled = false;
   };
 
   eng::Vec2 ToPixels(float x, float y) const {
@@ -377,13 +379,14 @@ class SdlWindow : public Window {
   void SetTriggers() { eng::Input::SetControllerAxis("Vertical", triggerR_ - triggerL_); }
 
   // A window that leaves the foreground hears no more of the pointer: a held
-  // press ends here, as a phone cancels the touches of an app it pauses.
+  // press is cancelled here (it clicks nothing), as a phone cancels the
+  // touches of an app it pauses.
   void ReleasePointer() {
     if (mouseHeld_) {
       mouseHeld_ = false;
-      mouseReleased_ = true;
+      mouseCanceled_ = true;
     }
-    for (auto& [id, f] : fingers_) f.ended = true;
+    for (auto& [id, f] : fingers_) f.canceled = true;
     for (int b = 0; b < 3; ++b) eng::Input::SetMouse(mousePos_, b, false);
   }
 
@@ -417,7 +420,7 @@ class SdlWindow : public Window {
   int w_ = 1, h_ = 1;
   bool fullscreen_ = false;
   eng::Vec2 mousePos_{0, 0};
-  bool mouseHeld_ = false, mouseBegan_ = false, mouseMoved_ = false, mouseReleased_ = false;
+  bool mouseHeld_ = false, mouseBegan_ = false, mouseMoved_ = false, mouseReleased_ = false, mouseCanceled_ = false;
   bool screenKeptAwake_ = false;
   bool focused_ = true, minimised_ = false;
   std::map<SDL_FingerID, Finger> fingers_;

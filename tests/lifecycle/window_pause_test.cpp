@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "app/options.h"
 #include "game/GameManager.h"
 #include "game/LevelPaths.h"
+#include "platform/analytics/event_log.h"
 #include "platform/engine/application.h"
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
@@ -19,6 +21,7 @@
 #include "platform/engine/input.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
+#include "platform/ui/rect_transform.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/window_fixture.h"
 
@@ -28,6 +31,12 @@ struct Listener : eng::Component {
   int pauses = 0, resumes = 0;
   void OnApplicationPause(bool paused) override { ++(paused ? pauses : resumes); }
 };
+
+// RESUME pressed so far (its analytics event).
+int Resumes() {
+  auto names = analytics::EventLog::Names("firebase");
+  return int(std::count(names.begin(), names.end(), "level_started_ResumeBtn_0"));
+}
 
 void WindowEvent(SDL_WindowEventID id) {
   SDL_Event e{};
@@ -89,9 +98,24 @@ TEST(WindowPause, FocusAndMinimisePauseTheAppOnceAndTheLevelStaysPaused) {
   EXPECT_EQ(eng::Time::timeScale(), 0.f);
   testsupport::Screenshot(*engine, dir, "paused.png");
 
-  // Another window takes the focus and gives it back.
+  // Another window takes the focus, while RESUME is held down, and gives it
+  // back: the press was cancelled, not released over the button.
+  media::Rect resume = eng::GameObject::Find(game::level_paths::kResume)
+                           ->GetComponent<ui::RectTransform>()
+                           ->screenRect();
+  down.button.x = int(resume.x + resume.width / 2);
+  down.button.y = window->height() - int(resume.y + resume.height / 2);
+  SDL_PushEvent(&down);
+  engine->RunFrames(2);
+  ASSERT_TRUE(eng::Input::GetMouseButton(0));
   WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   engine->RunFrames(2);
+  SDL_Event up = down;
+  up.type = SDL_MOUSEBUTTONUP;
+  SDL_PushEvent(&up);
+  engine->RunFrames(2);
+  EXPECT_TRUE(gm->PausePanel->activeSelf());
+  EXPECT_EQ(Resumes(), 0) << "the cancelled press clicked RESUME";
   WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
   engine->RunFrames(2);
   EXPECT_EQ(heard->pauses, 2);
