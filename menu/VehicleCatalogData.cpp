@@ -36,20 +36,18 @@ constexpr int kMaxPrice = 1000000;
 eng::Color ColorField(const eng::DataFields& f, const char* key, eng::Color def) {
   if (!f.Has(key)) return def;
   const nlohmann::json& j = f.json().at(key);
-  if (j.is_string()) {
-    std::string s = j.get<std::string>();
-    unsigned r = 0, g = 0, b = 0;
-    if (s.size() == 7 && s[0] == '#' && std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b) == 3)
-      return eng::Color::Rgb8(int(r), int(g), int(b));
+  eng::Color c;
+  if (j.is_string() && eng::ParseHexColor(j.get<std::string>(), &c)) {
+    return c;
   } else if (j.is_array() && j.size() == 3) {
-    float c[3];
+    float v[3];
     bool ok = true;
     for (size_t i = 0; ok && i < 3; ++i) {
       double d = j[i].is_number() ? j[i].get<double>() : NAN;
       ok = std::isfinite(d) && d >= 0 && d <= 1;
-      c[i] = ok ? float(d) : 0.f;
+      v[i] = ok ? float(d) : 0.f;
     }
-    if (ok) return eng::Color(c[0], c[1], c[2], 1);
+    if (ok) return eng::Color(v[0], v[1], v[2], 1);
   }
   f.Warn(key, j, "must be \"#RRGGBB\" or [r, g, b] from 0 to 1", "the default");
   return def;
