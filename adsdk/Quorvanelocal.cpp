@@ -15,6 +15,7 @@
 #include "adsdk/AdComponents.h"
 #include "adsdk/AdIDs.h"
 #include "adsdk/AdsGuard.h"
+#include "adsdk/ConfigRecord.h"
 #include "adsdk/NetworkHandler.h"
 #include "adsdk/QuorvaneAds.h"
 #include "adsdk/StartupAssets.h"
@@ -178,7 +179,7 @@ eng::Routine Quorvanelocal::ReadLocalDocumentRoutine(std::string address) {
 }
 
 void Quorvanelocal::ParseLocalDocument(const std::string& cipherText) {
-  QuorvaneAds::temp_parsingxml(StringCipher::Decrypt(cipherText, AGameUtils::Cipher_Passwords));
+  QuorvaneAds::temp_parsingxml(adsdk::DecryptDocument(cipherText, xmltype));
 }
 
 void Quorvanelocal::LoadWordsAndDisclaimer() {

@@ -34,6 +34,26 @@ ui::Button* CloseButton(GameObject* parent, Vec2 anchor, Vec2 pos, std::function
 
 }  // namespace
 
+MUni_Gif* MakeGifDisplay(GameObject* picture, GameObject* owner) {
+  auto* raw = picture->AddComponent<ui::RawImage>();
+  raw->color = Color::White();
+  auto* fit = picture->AddComponent<ui::AspectRatioFitter>();
+  fit->aspectMode = ui::AspectRatioFitter::AspectMode::FitInParent;
+  auto* display = owner->AddComponent<GifDisplay>();
+  display->rawImage.reset(raw);
+  display->aspectRatioFitter.reset(fit);
+  auto* uni = owner->AddComponent<MUni_Gif>();
+  uni->display.reset(display);
+  eng::Ref<MUni_Gif> U(uni);
+  auto* tap = picture->AddComponent<ui::Button>();
+  tap->targetGraphic = raw;
+  tap->transition = ui::Selectable::Transition::None;
+  tap->onClick.AddListener([U] {
+    if (U) U->OnGifaddicon();
+  });
+  return uni;
+}
+
 // ---- scene 2: the GIF house ad ----
 
 void BuildGifAdScene() {
@@ -47,22 +67,7 @@ void BuildGifAdScene() {
 
   GameObject* frame = w::Element("GifFrame", card, {0.5f, 0.5f}, {410, 410}, {0, 18});
   GameObject* gifGo = w::Fill("Gif", frame);
-  auto* raw = gifGo->AddComponent<ui::RawImage>();
-  raw->color = Color::White();
-  auto* fit = gifGo->AddComponent<ui::AspectRatioFitter>();
-  fit->aspectMode = ui::AspectRatioFitter::AspectMode::FitInParent;
-  auto* display = gifGo->AddComponent<GifDisplay>();
-  display->rawImage.reset(raw);
-  display->aspectRatioFitter.reset(fit);
-  auto* uni = gifGo->AddComponent<MUni_Gif>();
-  uni->display.reset(display);
-  eng::Ref<MUni_Gif> U(uni);
-  auto* tap = gifGo->AddComponent<ui::Button>();
-  tap->targetGraphic = raw;
-  tap->transition = ui::Selectable::Transition::None;
-  tap->onClick.AddListener([U] {
-    if (U) U->OnGifaddicon();
-  });
+  eng::Ref<MUni_Gif> U(MakeGifDisplay(gifGo, gifGo));
   w::MakeButton("InstallButton", card, {0.5f, 0}, {260, 60}, {0, 48}, "INSTALL", pal::kGreen, 26, [U] {
     if (U) U->OnGifaddicon();
   });

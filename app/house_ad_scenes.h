@@ -9,6 +9,7 @@
 namespace eng {
 class GameObject;
 }
+class MUni_Gif;
 
 namespace app {
 
@@ -16,6 +17,11 @@ namespace app {
 void RegisterHouseAdScenes();
 void BuildGifAdScene();
 void BuildFullScreenAdScene();
+
+// A house GIF display: `picture` gets the raw image, its aspect fitter and
+// the tap that opens the store page; `owner` (the picture itself, or a card
+// around it that goes with it) the GifDisplay and MUni_Gif.
+MUni_Gif* MakeGifDisplay(eng::GameObject* picture, eng::GameObject* owner);
 
 // An object that survives scene loads, inactive until the splash brings it
 // up after the configuration is read: the GIF handler and the house-picture

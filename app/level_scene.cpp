@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/house_ad_scenes.h"
+#include "app/native_ads.h"
 #include "app/options.h"
 #include "controls/Controls.h"
 #include "controls/GameControl.h"
@@ -562,6 +563,7 @@ Screens BuildScreens(const game::LevelLayout& level) {
   // Beside the end screens' cards.
   AddCrossPromoIcon(s.success, 0.5f);
   AddCrossPromoIcon(s.fail, 0.5f);
+  AddLevelNativeAds(s.pause, s.success, s.fail);
   s.mission->SetActive(false);  // the flow controller shows it at level start
   return s;
 }

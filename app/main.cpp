@@ -14,6 +14,8 @@
 #include "app/options.h"
 #include "app/scenes.h"
 #include "app/wiring.h"
+#include "inspector/AdInspector.h"
+#include "inspector/InspectorState.h"
 #include "platform/ads/ledger.h"
 #include "platform/ads/simulation.h"
 #include "platform/analytics/event_log.h"
@@ -85,6 +87,8 @@ int main(int argc, char** argv) {
   if (!opts.headless) eng::Time::setTargetFrameRate(60);
   app::FrontEndOptions fe;
   fe.kind = opts.headless ? app::FrontEnd::Headless : app::FrontEnd::Window;
+  fe.window.width = opts.windowWidth;
+  fe.window.height = opts.windowHeight;
   app::InstallFrontEnd(engine, fe);
   engine.Own<eng::WebRequestSystem>();
   // Serves the configuration documents and house-ad files the startup fetches.
@@ -105,6 +109,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   eng::SceneManager::LoadScene(start);
+  if (inspector::Page page; !opts.inspector.empty() && inspector::PageFromName(opts.inspector, page))
+    if (inspector::AdInspector* a = inspector::AdInspector::Open()) a->ShowPage(page);
 
   // A load asked for before the first frame happens at that frame's end;
   // step once so the first scene is there from frame 1 on.
@@ -144,6 +150,7 @@ int main(int argc, char** argv) {
     eng::Log::Warning("Screenshot: the run ended before a frame limit (--frames or --seconds); " + opts.screenshot +
                       " not written");
   if (opts.summary) PrintSummary();
+  if (!opts.inspectAds.empty()) inspector::WriteSnapshot(opts.inspectAds);
   engine.UnloadEverything();
   // Exit: what the session stored is written and synced, the sinks closed.
   ads::Ledger::Flush();

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "inspector/InspectorPages.h"
+
 namespace app {
 namespace {
 Options g_current;
@@ -59,7 +61,12 @@ std::string HelpText() {
                            usual origin (documents, probe, icons, house ads) is
                            fetched from there; with --no-config-server, from a server
                            of your own (adconfig serve --port N)
+  --window WxH             window size (default 1280x720; 720x1280 for a portrait phone)
   --summary                print a JSON summary on stdout at exit
+  --inspect-ads FILE       write the ad inspector's state (placements, networks, decisions,
+                           configuration, tests) as JSON to FILE when the run ends
+  --inspector PAGE         open the ad inspector (F9) at start on a page: placements,
+                           networks, decisions, config or test
   --help                   this text
 )";
 }
@@ -128,8 +135,24 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     } else if (a == "--config-port") {
       if (!value(v) || !ToInt(v, n) || n < 0 || n > 65535) return Fail(error, "--config-port needs a port");
       o.configPort = int(n);
+    } else if (a == "--window") {
+      if (!value(v)) return std::nullopt;
+      const size_t x = v.find('x');
+      long long w = 0, h = 0;
+      if (x == std::string::npos || !ToInt(v.substr(0, x), w) || !ToInt(v.substr(x + 1), h) || w < 160 || h < 160 ||
+          w > 7680 || h > 7680)
+        return Fail(error, "--window needs a size such as 720x1280 (160 to 7680 a side)");
+      o.windowWidth = int(w);
+      o.windowHeight = int(h);
     } else if (a == "--summary") {
       o.summary = true;
+    } else if (a == "--inspect-ads") {
+      if (!value(o.inspectAds)) return std::nullopt;
+    } else if (a == "--inspector") {
+      if (!value(o.inspector)) return std::nullopt;
+      inspector::Page page;
+      if (!inspector::PageFromName(o.inspector, page))
+        return Fail(error, "--inspector needs a page: placements, networks, decisions, config or test");
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else {

@@ -26,7 +26,11 @@ struct Options {
   int screenshotFrame = -1;
   bool noConfigServer = false;
   int configPort = -1;
+  int windowWidth = 1280;  // window size in screen points (--window WxH)
+  int windowHeight = 720;
   bool summary = false;
+  std::string inspectAds;  // write the ad inspector's state (JSON) here when the run ends
+  std::string inspector;   // open the ad inspector at start on this page
   bool help = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include "controls/MenuPanels.h"
 #include "houseads/AdComponentsLink.h"
+#include "houseads/NativeAdTest.h"
 #include "menu/MainMenuPanels.h"
 
 namespace app {
@@ -13,6 +14,7 @@ void WireLayers() {
   // The startup screen, the manager and the AdMob adapter reach the house
   // ads, the native ads and the dialogs through these.
   houseads::InstallAdComponents();
+  houseads::InstallNativeAdTest();
 }
 
 }  // namespace app

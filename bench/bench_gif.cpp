@@ -2,6 +2,13 @@
 // same bytes: a 10-frame 256 x 256 animation with a moving transparent
 // shape over a shaded background. Also the longest single step and the
 // memory that one decoded GIF holds.
+//
+// The decoder hands out ten fresh 256 KB RGBA pictures per run where
+// DGifSlurp keeps 64 KB of colour indices a frame; with glibc's default
+// trimming, the freed pictures go back to the system between runs and come
+// back as new pages (the kernel's page faults show in the decoder's time).
+// GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold=33554432
+// keeps them in the heap and compares the decoding work alone.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 

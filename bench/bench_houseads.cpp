@@ -73,22 +73,29 @@ Run LoadOnce(const std::string& streaming) {
   return r;
 }
 
+// A scratch data folder whose streaming-assets folder holds the GIF.
+struct Fixture {
+  benchsupport::Scratch scratch;
+  std::string streaming = scratch.dir + "/streaming";
+  Fixture() {
+    fs::create_directories(streaming + "/gifs");
+    auto bytes = TenFrames();
+    std::ofstream(streaming + "/gifs/com.bench.ten.gif", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+};
+
 void WaitForWrites() {
   while (gifcache::CacheWrite::pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void BM_GifDownloadLongestFrame(benchmark::State& st) {
-  benchsupport::Scratch scratch;
-  const std::string streaming = scratch.dir + "/streaming";
-  fs::create_directories(streaming);
-  auto bytes = TenFrames();
-  fs::create_directories(streaming + "/gifs");
-  std::ofstream(streaming + "/gifs/com.bench.ten.gif", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  Fixture f;
+  const std::string& streaming = f.streaming;
   Run worst;
   for (auto _ : st) {
     st.PauseTiming();
-    for (const auto& e : fs::directory_iterator(scratch.dir))
+    for (const auto& e : fs::directory_iterator(f.scratch.dir))
       if (e.path().filename().string().find("_gif_") != std::string::npos) fs::remove(e.path());
     st.ResumeTiming();
     Run r = LoadOnce(streaming);
@@ -104,13 +111,8 @@ void BM_GifDownloadLongestFrame(benchmark::State& st) {
 BENCHMARK(BM_GifDownloadLongestFrame)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void BM_GifCacheLoadLongestFrame(benchmark::State& st) {
-  benchsupport::Scratch scratch;
-  const std::string streaming = scratch.dir + "/streaming";
-  fs::create_directories(streaming);
-  auto bytes = TenFrames();
-  fs::create_directories(streaming + "/gifs");
-  std::ofstream(streaming + "/gifs/com.bench.ten.gif", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  Fixture f;
+  const std::string& streaming = f.streaming;
   LoadOnce(streaming);  // fills the cache
   WaitForWrites();
   Run worst;

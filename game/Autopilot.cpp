@@ -11,12 +11,14 @@
 #include "game/ObjectivesHandler.h"
 #include "game/Parker.h"
 #include "houseads/HouseAdScreens.h"
+#include "houseads/NativeAdTest.h"
 #include "platform/carcontroller/vehicle.h"
 #include "platform/engine/application.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
+#include "platform/ui/selectable.h"
 
 namespace game {
 
@@ -32,6 +34,25 @@ void SetPedals(float vertical, float steer) {
 }
 
 bool Shown(const eng::Ref<eng::GameObject>& g) { return g && g->activeInHierarchy(); }
+
+bool Below(eng::GameObject* go, eng::GameObject* root) {
+  for (eng::Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+    if (t->gameObject() == root) return true;
+  return false;
+}
+
+// A player reads the screen while a native ad on it is still coming up, and
+// cannot press a button the ad holds non-interactable meanwhile.
+bool ScreenBusy(eng::GameObject* screen, const char* button) {
+  for (NativeAdTest* p : NativeAdTest::Presenters()) {
+    if (!p->isActiveAndEnabled() || !Below(p->gameObject(), screen)) continue;
+    const std::string state = p->status().state;
+    if (state == "waiting" || state == "requesting") return true;
+  }
+  eng::GameObject* go = eng::GameObject::Find(button);
+  auto* b = go ? go->GetComponent<ui::Button>() : nullptr;
+  return b && !b->interactable;
+}
 
 }  // namespace
 
@@ -70,6 +91,7 @@ void Autopilot::OperateScreens() {
     pressed_ = false;
   }
   if (!screen || pressed_ || now - screenSince_ < buttonDelay) return;
+  if (now - screenSince_ < kLongestWait && ScreenBusy(screen, button)) return;
   pressed_ = true;
   if (end) Release();
   if (end && quitAfterLevel) {

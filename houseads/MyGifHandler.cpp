@@ -15,6 +15,19 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Clears one of the handler's in-flight flags however its routine ends.
+struct ClearOnExit {
+  eng::Ref<MyGifHandler> handler;
+  bool MyGifHandler::*flag;
+  ~ClearOnExit() {
+    if (MyGifHandler* h = handler.get()) h->*flag = false;
+  }
+};
+
+}  // namespace
+
 void MyGifHandler::Awake() {
   instance.reset(this);
   LastGifCalledForDisplay.reset();
@@ -143,12 +156,7 @@ eng::Routine MyGifHandler::Loader(std::vector<std::string> list) {
 void MyGifHandler::GetFromOuterSpace(const std::string& url) { StartCoroutine(Download(url), "GetFromOuterSpace"); }
 
 eng::Routine MyGifHandler::Download(std::string url) {
-  struct ClearFlag {
-    eng::Ref<MyGifHandler> h;
-    ~ClearFlag() {
-      if (h) h->IsLoadingAnyFromOuterSpace = false;
-    }
-  } clear{eng::Ref<MyGifHandler>(this)};
+  ClearOnExit clear{eng::Ref<MyGifHandler>(this), &MyGifHandler::IsLoadingAnyFromOuterSpace};
 
   if (url.empty()) {
     eng::Log::Error("URL is nothing.");
@@ -196,12 +204,7 @@ void MyGifHandler::SaveInListFromPersistantData(const std::string& name) {
 }
 
 eng::Routine MyGifHandler::SetTextureTo(std::string name) {
-  struct ClearFlag {
-    eng::Ref<MyGifHandler> h;
-    ~ClearFlag() {
-      if (h) h->IsLoadingAnyFromPersistance = false;
-    }
-  } clear{eng::Ref<MyGifHandler>(this)};
+  ClearOnExit clear{eng::Ref<MyGifHandler>(this), &MyGifHandler::IsLoadingAnyFromPersistance};
 
   if (!gifcache::IsCached(name) || !gifcache::FileExists(gifcache::TextPath(name))) co_return;
   std::vector<uint8_t> raw;

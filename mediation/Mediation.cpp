@@ -14,6 +14,7 @@
 #include "mediation/AdsManagerMainMenu.h"
 #include "mediation/AdsUnityAdsController.h"
 #include "mediation/AdsUtils.h"
+#include "mediation/DecisionLog.h"
 #include "mediation/GameplayPrefab.h"
 #include "mediation/LevelPlayerPrefab.h"
 #include "mediation/MainMenuPrefab.h"
@@ -106,6 +107,7 @@ void ResetState() {
   AdsManagerMainMenu::ResetState();
   MainMenuPrefab::mainmenufirst = true;
   AdCallingHelper::PanelActivate = false;
+  DecisionLog::ResetState();
 }
 
 }  // namespace mediation

@@ -17,6 +17,7 @@ struct LedgerState {
   std::vector<std::string> unwritten;
   std::string path;  // empty: the default
   std::string failedPath;  // reported once
+  LedgerContext context;
 };
 
 LedgerState& S() {
@@ -39,6 +40,8 @@ void Ledger::Record(Network n, Format f, const std::string& unitId, const char* 
   e.realTime = eng::Time::realtimeSinceStartup();
   e.placement = placement;
   e.extra = std::move(extra);
+  e.adPlacement = S().context.placement;
+  e.test = S().context.test;
   nlohmann::ordered_json j;
   j["network"] = e.network;
   j["format"] = e.format;
@@ -48,6 +51,8 @@ void Ledger::Record(Network n, Format f, const std::string& unitId, const char* 
   j["real_time"] = e.realTime;
   if (!e.placement.empty()) j["placement"] = e.placement;
   if (!e.extra.is_null()) j["extra"] = e.extra;
+  if (!e.adPlacement.empty()) j["ad_placement"] = e.adPlacement;
+  if (e.test) j["test"] = true;
   // Unit ids come from downloaded documents: replace bad UTF-8 rather than throw.
   e.line = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   S().unwritten.push_back(e.line);
@@ -106,6 +111,13 @@ void Ledger::Flush() {
 
 void Ledger::ResetState() {
   S().entries.clear();
+  S().context = {};
 }
+
+const LedgerContext& Ledger::Context() { return S().context; }
+
+Ledger::Scope::Scope(LedgerContext c) : saved_(std::move(S().context)) { S().context = std::move(c); }
+
+Ledger::Scope::~Scope() { S().context = std::move(saved_); }
 
 }  // namespace ads

@@ -97,6 +97,11 @@ void Input::SetMouse(Vec2 pos, int b, bool down) {
   s.mcur[b] = down;
 }
 
+void Input::ConsumeKeyDown(Key k) {
+  int i = int(k);
+  if (i > 0 && i < kKeys && I().downAt[i] == I().frame) I().downAt[i] = 0;
+}
+
 void Input::MoveMouse(Vec2 pos) { I().mouse = pos; }
 void Input::SetTouches(std::vector<Touch> t) { I().touches = std::move(t); }
 void Input::SetControllerAxis(const std::string& name, float v) { I().axes[name] = v; }

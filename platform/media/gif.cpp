@@ -73,16 +73,18 @@ GifDecoder::~GifDecoder() {
   }
 }
 
+void GifDecoder::ReleaseScratch() {
+  for (auto* v : {&baseBuffer_, &restore_, &indices_}) {
+    v->clear();
+    v->shrink_to_fit();
+  }
+}
+
 bool GifDecoder::Fail(const std::string& why) {
   status_ = Status::Failed;
   error_ = why;
   frames_.clear();
-  baseBuffer_.clear();
-  baseBuffer_.shrink_to_fit();
-  restore_.clear();
-  restore_.shrink_to_fit();
-  indices_.clear();
-  indices_.shrink_to_fit();
+  ReleaseScratch();
   return false;
 }
 
@@ -119,12 +121,7 @@ GifDecoder::Status GifDecoder::Step() {
           return status_;
         }
         status_ = Status::Done;
-        baseBuffer_.clear();
-        baseBuffer_.shrink_to_fit();
-        restore_.clear();
-        restore_.shrink_to_fit();
-        indices_.clear();
-        indices_.shrink_to_fit();
+        ReleaseScratch();
         return status_;
       default:
         Fail("GIF: unknown record");
@@ -203,7 +200,9 @@ bool GifDecoder::ReadImage() {
   const size_t bytes = size_t(screen) * 4;
   std::vector<uint8_t> out;
   const bool covers = fx <= 0 && fy <= 0 && fx + fw >= width_ && fy + fh >= height_;
-  if ((covers && !anyHole) || base_ == Base::Clear) {
+  // Over a clear screen a hole draws its own colour, which is transparent.
+  const bool overClear = base_ == Base::Clear || (covers && !anyHole);
+  if (overClear) {
     out.resize(bytes);  // zeroes: transparent, or all drawn over below
   } else if (base_ == Base::LastFrame) {
     const std::vector<uint8_t>& last = frames_.back().texture->pixels();
@@ -235,7 +234,7 @@ bool GifDecoder::ReadImage() {
     const uint8_t* src = indices_.data() + size_t(sr) * size_t(fw) + size_t(x0 - fx);
     uint8_t* dst = out.data() + (size_t(y) * size_t(width_) + size_t(x0)) * 4;
     const int n = x1 - x0;
-    if (!anyHole) {
+    if (!anyHole || overClear) {
       for (int i = 0; i < n; ++i) std::memcpy(dst + size_t(i) * 4, &palette[src[i]], 4);
     } else {
       // Holes keep what is below: a select by mask rather than a branch.

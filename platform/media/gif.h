@@ -71,6 +71,8 @@ class GifDecoder {
  private:
   GifDecoder() = default;
   bool Fail(const std::string& why);
+  // Frees the buffers only decoding needs.
+  void ReleaseScratch();
   bool ReadExtension();
   bool ReadImage();
 

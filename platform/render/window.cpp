@@ -54,6 +54,7 @@ eng::Key MapKey(SDL_Keycode k) {
     case SDLK_p: return eng::Key::P;
     case SDLK_r: return eng::Key::R;
     case SDLK_F1: return eng::Key::F1;
+    case SDLK_F9: return eng::Key::F9;
     case SDLK_F11: return eng::Key::F11;
     case SDLK_F12: return eng::Key::F12;
     case SDLK_LSHIFT: return eng::Key::LeftShift;

@@ -77,3 +77,23 @@ TEST_F(GifCacheWriteTest, FrameZeroGoesLastAndAnExistingCacheIsLeftAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fuzz target's seed corpus, as an ordinary test.
+TEST(GifCacheText, FuzzCorpusParsesOrGivesAReason) {
+  size_t seen = 0;
+  for (const auto& e : fs::directory_iterator(fs::path(PARKADE_SOURCE_DIR) / "fuzz/corpus/gifcache")) {
+    SCOPED_TRACE(e.path().filename().string());
+    std::string why;
+    auto c = gifcache::ParseText(ReadAll(e.path()), &why);
+    EXPECT_TRUE(c || !why.empty());
+    if (c) {
+      EXPECT_LE(int(c->delays.size()), c->count);
+    }
+    ++seen;
+  }
+  EXPECT_GT(seen, 0u);
+}
+
+}  // namespace

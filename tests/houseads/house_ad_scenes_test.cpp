@@ -22,12 +22,6 @@
 
 namespace {
 
-std::string Jpeg() {
-  std::vector<uint8_t> px(64 * 36 * 4, 180);
-  auto png = media::EncodePng(64, 36, px.data());
-  return std::string(png.begin(), png.end());
-}
-
 class HouseAdScenesTest : public HouseAdsTest {
  protected:
   void SetUp() override {
@@ -40,8 +34,8 @@ class HouseAdScenesTest : public HouseAdsTest {
     app::RegisterHouseAdScenes();
     QuorvaneAds::isBackFilledEnabled = true;
     Serve("com.h.gif", 3);
-    server->Set("/full/com.h.one.png", 200, Jpeg());
-    server->Set("/full/com.h.two.png", 200, Jpeg());
+    server->Set("/full/com.h.one.png", 200, SolidPng(64, 36, 180, 180, 180));
+    server->Set("/full/com.h.two.png", 200, SolidPng(64, 36, 180, 180, 180));
     QuorvaneAds::arlistgif = {GifUrl("com.h.gif")};
     QuorvaneAds::arlistfullinster = {server->Url("/full/com.h.one.png"), server->Url("/full/com.h.two.png")};
     crossbtn_ = AdsMainManagerController::crossbtn.Add([this](void*, void*) { ++crossbtns; });

@@ -24,6 +24,7 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
+#include "platform/media/codec.h"
 #include "platform/media/gif_writer.h"
 #include "platform/net/websystem.h"
 #include "platform/prefs/prefs.h"
@@ -49,6 +50,21 @@ inline std::string GifBytes(int frames, int w = 8, int h = 6, bool interlace = f
   }
   auto b = media::EncodeGif(s);
   return std::string(b.begin(), b.end());
+}
+
+// The bytes of a PNG of one colour.
+inline std::string SolidPng(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+  std::vector<uint8_t> px(size_t(w * h * 4));
+  for (size_t i = 0; i < px.size(); i += 4) px[i] = r, px[i + 1] = g, px[i + 2] = b, px[i + 3] = 255;
+  auto png = media::EncodePng(w, h, px.data());
+  return std::string(png.begin(), png.end());
+}
+
+inline std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 class HouseAdsTest : public ::testing::Test {
@@ -115,12 +131,7 @@ class HouseAdsTest : public ::testing::Test {
     }
     return out;
   }
-  static std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  static std::string Read(const fs::path& p) { return ReadAll(p); }
   static void Write(const fs::path& p, const std::string& t) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << t;

@@ -12,12 +12,7 @@
 
 namespace {
 
-std::string Icon(uint8_t r, uint8_t g, uint8_t b) {
-  std::vector<uint8_t> px(16 * 16 * 4);
-  for (size_t i = 0; i < px.size(); i += 4) px[i] = r, px[i + 1] = g, px[i + 2] = b, px[i + 3] = 255;
-  auto png = media::EncodePng(16, 16, px.data());
-  return std::string(png.begin(), png.end());
-}
+std::string Icon(uint8_t r, uint8_t g, uint8_t b) { return SolidPng(16, 16, r, g, b); }
 
 class IconTest : public HouseAdsTest {
  protected:

@@ -64,14 +64,7 @@ class HouseAdWindowTest : public ::testing::TestWithParam<std::pair<int, int>> {
     engine_.reset();
     testsupport::RemoveScratchDir(dir_);
   }
-  Shot Take(const std::string& name) {
-    Shot s = testsupport::Screenshot(*engine_, dir_, name);
-    EXPECT_TRUE(s.ok) << name;
-    return s;
-  }
-  static bool Near(eng::Color a, eng::Color b, float tol = 0.08f) {
-    return std::abs(a.r - b.r) < tol && std::abs(a.g - b.g) < tol && std::abs(a.b - b.b) < tol;
-  }
+  Shot Take(const std::string& name) { return testsupport::Screenshot(*engine_, dir_, name); }
   static std::shared_ptr<media::Texture2D> Solid(eng::Color c) { return std::make_shared<media::Texture2D>(40, 30, c); }
 
   std::unique_ptr<eng::Engine> engine_;
@@ -97,7 +90,7 @@ TEST_P(HouseAdWindowTest, GifAdDialogAndIconAreDrawnOverTheGame) {
   engine_->RunFrames(4);
   Shot gif = Take("house_gif_ad_" + tag + ".png");
   ASSERT_TRUE(gif.ok);
-  EXPECT_TRUE(Near(gif.at(w / 2.f, h / 2.f + 18.f * unit), eng::Color(0.1f, 0.8f, 0.2f, 1)))
+  EXPECT_TRUE(testsupport::NearColor(gif.at(w / 2.f, h / 2.f + 18.f * unit), eng::Color(0.1f, 0.8f, 0.2f, 1)))
       << "the GIF in its card";
   EXPECT_LT(gif.at(8, 8).r, 0.1f);
   ASSERT_TRUE(houseads::HouseAdScreenUp());
@@ -126,7 +119,7 @@ TEST_P(HouseAdWindowTest, GifAdDialogAndIconAreDrawnOverTheGame) {
   engine_->RunFrames(12);
   Shot icon = Take("cross_promo_icon_" + tag + ".png");
   ASSERT_TRUE(icon.ok);
-  EXPECT_TRUE(Near(icon.at(40.f * unit, h / 2.f), eng::Color::Rgb8(230, 40, 40))) << "the icon at the edge";
+  EXPECT_TRUE(testsupport::NearColor(icon.at(40.f * unit, h / 2.f), eng::Color::Rgb8(230, 40, 40))) << "the icon at the edge";
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, HouseAdWindowTest,

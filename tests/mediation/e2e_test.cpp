@@ -33,7 +33,7 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 TEST(MediationEndToEnd, TenLevelsWithEveryAdFillingGetOneInterstitialPerLevelEnd) {
   char tmpl[] = "/tmp/parkade-med-e2e-XXXXXX";
   std::string dir = mkdtemp(tmpl);
-  std::string cmd = std::string(PARKADE_BIN_DIR) + "/parkade --headless --autoplay --seed 3 --seconds 450" +
+  std::string cmd = std::string(PARKADE_BIN_DIR) + "/parkade --headless --autoplay --seed 3 --seconds 600" +
                     " --config-port 0 --ads-sim " + PARKADE_SOURCE_DIR + "/assets/ads/fill_all.json --data-dir " +
                     dir + " --summary > " + dir + "/summary.json 2> /dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;

@@ -86,14 +86,17 @@ TEST_F(StartupAdsTest, ShippedDocumentsShowTheHousePictureThenStartTheAnalytics)
   RunSeconds(2);
   EXPECT_NEAR(eng::Time::time(), frozenAt, 1e-6);
 
-  // Closing lets the splash go on; the native step follows (no native-ad
-  // presenter in this build says so in the log).
+  // Closing lets the splash go on; the native step follows: the house GIF
+  // on the right lengthens the splash by 5 s, and the ad on the left, on
+  // networks that never fill, goes through its three ids and the big banner
+  // to a house GIF of its own.
   ASSERT_TRUE(eng::ScriptedInput::Press(houseads::paths::kFullClose));
   EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f);
   EXPECT_TRUE(HasLine("loading Native called . . . . . . . . ."));
-  EXPECT_TRUE(eng::Log::Contains("Native ads: no native-ad presenter in this build"));
-  ASSERT_TRUE(RunUntil(InMenu, 40));
-  EXPECT_NEAR(eng::Time::time(), 26.0, 0.2);  // the frozen seconds did not count
+  ASSERT_TRUE(RunUntil(InMenu, 45));
+  EXPECT_EQ(eng::Log::Count("Native ad failed to load with error: "), 3u);
+  EXPECT_TRUE(HasLine("**** showGif ***"));
+  EXPECT_NEAR(eng::Time::time(), 25.0 + 5 + 1, 0.2);  // the frozen seconds did not count
   EXPECT_FALSE(eng::Log::Contains("Ads Not Initialized"));
 }
 

@@ -3,6 +3,7 @@
 #include "adsdk/AGameUtils.h"
 #include "adsdk/AdComponents.h"
 #include "adsdk/AdIDs.h"
+#include "adsdk/ConfigRecord.h"
 #include "adsdk/QuorvaneAds.h"
 #include "adsdk/Quorvanelocal.h"
 #include "adsdk/UtilsKvtSdk.h"
@@ -12,8 +13,10 @@
 #include "houseads/AdsConsentFirstController.h"
 #include "houseads/FullInster_ImageController.h"
 #include "houseads/NativeAdPresenter.h"
+#include "houseads/NativeAdTest.h"
 #include "houseads/PrivacyTextGetter.h"
 #include "houseads/Privacy_PolicyUIText.h"
+#include "inspector/SingleNetworkTest.h"
 #include "mediation/HouseAdComponents.h"
 #include "mediation/Mediation.h"
 #include "menu/DailyRewardController.h"
@@ -25,6 +28,7 @@
 #include "platform/analytics/event_log.h"
 #include "platform/analytics/facebook.h"
 #include "platform/analytics/flurry.h"
+#include "platform/analytics/naming.h"
 #include "platform/android/device.h"
 #include "platform/audio/audio.h"
 #include "platform/carcontroller/camera.h"
@@ -66,6 +70,7 @@ void ResetProcessState(uint32_t seed) {
   analytics::EventLog::ResetState();
   analytics::FacebookSdk::ResetState();
   analytics::Flurry::ResetState();
+  analytics::EventNameRules::ResetState();
   ads::Ledger::SetPath("");
   ads::Simulation::ResetState();
   dialogs::NativeDialogPlugin::ResetState();
@@ -75,18 +80,21 @@ void ResetProcessState(uint32_t seed) {
   QuorvaneAds::ResetState();
   Quorvanelocal::ResetState();
   adsdk::AdComponents::ResetState();
+  adsdk::ConfigRecord::ResetState();
   UtilsKvtSdk::isDebugOn = false;
   QuorvaneAds::seedRandom(seed);
   // ad layer
   mediation::ResetState();
   mediation::HouseAdComponents::ResetState();
   houseads::NativeAdPresenter::ResetState();
+  NativeAdTest::ResetState();
   FullInster_ImageController::isLoadingScene = false;
   FullInster_ImageController::HomeadIsShowing = false;
   AdsConsentFirstController::firstcount = 0;
   Privacy_PolicyUIText::check = false;
   Privacy_PolicyUIText::result = "";
   PrivacyTextGetter::privacy_Content = "";
+  inspector::SingleNetworkTest::ResetState();
   // game
   MenuPanels::ResetState();
   menu::VehicleCatalog::ResetState();

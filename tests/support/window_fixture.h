@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +46,11 @@ struct Shot {
     return eng::Color::Rgb8(p[0], p[1], p[2]);
   }
 };
+
+// Whether two colours match in red, green and blue within `tol`.
+inline bool NearColor(eng::Color a, eng::Color b, float tol = 0.08f) {
+  return std::abs(a.r - b.r) < tol && std::abs(a.g - b.g) < tol && std::abs(a.b - b.b) < tol;
+}
 
 // Takes a screenshot of the next frame into dir/name (two frames run) and
 // reads it back. With PARKADE_KEEP_SCREENSHOTS set to a folder, a copy is
