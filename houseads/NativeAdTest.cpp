@@ -18,6 +18,7 @@
 #include "mediation/AdsMainManagerController.h"
 #include "mediation/AdsManagerMainMenu.h"
 #include "platform/ads/fan.h"
+#include "platform/ads/ledger.h"
 #include "platform/ads/simulation.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/application.h"
@@ -370,6 +371,8 @@ void NativeAdTest::LoadAd() {
     ++attempt_;
     network_ = "fb";
     state_ = "requesting";
+    // The ledger counts what follows for this screen's native placement.
+    ads::Ledger::Scope placement({LedgerPlacement(), ads::Ledger::Context().test});
     ad->Load();
   });
 }
@@ -427,6 +430,7 @@ void NativeAdTest::RequestBigBanner(const char* which) {
                                                                      : Id(AdIDs::AdmobBigBannerID);
   network_ = "admob";
   state_ = "big banner";
+  ads::Ledger::Scope placement({LedgerPlacement(), ads::Ledger::Context().test});
   Admob().request_Big_banner(id);
 }
 
@@ -689,6 +693,11 @@ void NativeAdTest::LengthenSplash(float seconds) {
   Quorvanelocal* q = camera ? camera->GetComponent<Quorvanelocal>() : nullptr;
   if (!q) throw ComponentMissing("the MainCamera's Quorvanelocal");
   q->setnextscentimer(seconds);
+}
+
+std::string NativeAdTest::LedgerPlacement() const {
+  const std::string& t = tag();
+  return std::string("native ") + (t == "Splash" || t == "Panal" ? t : "Loading");
 }
 
 NativeAdTest::Status NativeAdTest::status() const {

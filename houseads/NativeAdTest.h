@@ -141,6 +141,9 @@ class NativeAdTest : public eng::Component {
     bool buttonsHeld = false;
   };
   Status status() const;
+  // The ad placement the ledger counts this screen's requests for: "native
+  // Loading" (and any tag but these), "native Splash", "native Panal".
+  std::string LedgerPlacement() const;
   // Every presenter alive in the loaded scenes, in the order they came up.
   static std::vector<NativeAdTest*> Presenters();
 

@@ -123,12 +123,26 @@ void PlacementBlock(Lines& L, const json& p) {
                        (r["last_error"].is_null() ? "" : Str(r["last_error"]));
     L.Add(line, 12);
   }
+  if (p.contains("presenters"))
+    for (const json& n : p["presenters"])
+      L.Add("  screen " + Str(n["object"]) + " (" + Str(n["type"]) + ", " + Str(n["place"]) + "): " + Str(n["state"]) +
+                (Str(n["network"]).empty() ? "" : " · " + Str(n["network"])) +
+                (Str(n["unit_id"]).empty() ? "" : " " + Quoted(n["unit_id"]) + " try " + Str(n["attempt"])) +
+                (n["last_error"].is_null() ? "" : " · last error: " + Str(n["last_error"])) +
+                (n.value("buttons_held", false) ? " · buttons held" : ""),
+            8);
   if (p["last_decision"].is_string()) L.Add("  last: " + Str(p["last_decision"]), 8);
 }
 
 void PlacementsPage(Lines& L, const json& s) {
   L.Add("Per placement: the walk, the order as parsed, the cursor, and each network (counts: this placement's ledger lines, tests apart).");
   if (s.value("manager", "") != "present") L.Add("The ad manager is not there yet (it starts with the splash).");
+  const json& c = s["counters"];
+  if (c.is_object())
+    L.Add("Walk counters (shared by the placements): count_Network " + Str(c["count_Network"]) + ", max_attempt " +
+          Str(c["max_attempt"]) + " of " + Str(c["total_attempt"]) + ", lastattempt " + Str(c["lastattempt"]) +
+          ", countlastattempt " + Str(c["countlastattempt"]) + " of " + Str(c["lasttotalattempt"]) + ", ban_attempt " +
+          Str(c["ban_attempt"]));
   for (const json& p : s["placements"]) {
     L.Blank();
     PlacementBlock(L, p);
@@ -175,8 +189,19 @@ void NetworksPage(Lines& L, const json& s) {
   };
   list("GIF list", h["gif_list"]);
   L.Add("    decoded and ready to show: " + (h["gifs_decoded"].is_null() ? std::string("no GIF handler") : YesNo(h["gifs_decoded"])));
+  if (h.contains("gif_handler")) {
+    const json& g = h["gif_handler"];
+    std::string t = "    GIF handler: " + std::to_string(g["loaded"].size()) + " decoded";
+    for (auto& gif : g["loaded"]) t += "; " + Str(gif["name"]) + " " + Str(gif["width"]) + "x" + Str(gif["height"]) + ", " + Str(gif["frames"]) + " frames";
+    t += std::string(g.value("downloading", false) ? "; downloading" : "") + (g.value("reading_cache", false) ? "; reading the cache" : "") +
+         (g.value("loader_running", false) ? "; loader running" : "");
+    L.Add(t, 8);
+  }
   list("full-screen list", h["full_screen_list"]);
   L.Add("    first picture saved and ready: " + (h["full_screen_ready"].is_null() ? std::string("no picture prefetcher") : YesNo(h["full_screen_ready"])));
+  if (h.contains("picture_saver"))
+    L.Add("    prefetcher: next " + Str(h["picture_saver"]["next"]) + (h["picture_saver"].value("first_pending", false) ? ", first still to come" : "") +
+          (h["picture_saver"].value("all_done", false) ? ", every picture done" : ""), 8);
   if (h.contains("rotation"))
     L.Add("  rotation: the " + Str(h["rotation"]["next"]) + " has the next turn (lastattempt " +
           Str(h["rotation"]["lastattempt"]) + "), tries " + Str(h["rotation"]["countlastattempt"]) + " of " +

@@ -12,6 +12,9 @@
 #include "adsdk/ConfigRecord.h"
 #include "adsdk/QuorvaneAds.h"
 #include "adsdk/Quorvanelocal.h"
+#include "houseads/FuLLInster_ImageSaver.h"
+#include "houseads/MyGifHandler.h"
+#include "houseads/NativeAdTest.h"
 #include "inspector/SingleNetworkTest.h"
 #include "mediation/AdsFBInterstitialController.h"
 #include "mediation/AdsFB_BannerController.h"
@@ -211,8 +214,33 @@ NetState BannerState(const std::string& name) {
   return s;
 }
 
+// The native-ad presenters of the screens a native placement serves.
+int NativePlacementOf(const std::string& tag) { return tag == "Splash" ? 6 : tag == "Panal" ? 7 : 5; }
+
+std::vector<NativeAdTest::Status> PresentersOf(int mp_id) {
+  std::vector<NativeAdTest::Status> out;
+  for (NativeAdTest* p : NativeAdTest::Presenters()) {
+    NativeAdTest::Status st = p->status();
+    if (NativePlacementOf(st.tag) == mp_id) out.push_back(st);
+  }
+  return out;
+}
+
 NetState NativeState(const std::string& name, int mp_id) {
   NetState s;
+  if (name == "fb") {
+    const auto presenters = PresentersOf(mp_id);
+    s.unitId = (mp_id == 5 ? AdIDs::FBNativeLoadingID_Custom : AdIDs::FBNativeID_Custom).value_or("");
+    s.initialised = !presenters.empty();
+    for (const auto& p : presenters) {
+      if (p.network != "fb") continue;
+      if (!p.unitId.empty()) s.unitId = p.unitId;
+      s.loading = s.loading || p.state == "requesting";
+      s.ready = s.ready || p.state == "loaded" || p.state == "shown";
+      s.showing = s.showing || (p.partsShown && (p.state == "loaded" || p.state == "shown"));
+    }
+    return s;
+  }
   if (name == "admob") {
     // AdMob answers a native slot with its big banner.
     AdsManagerMainMenu* am = AdsManagerMainMenu::instance.get();
@@ -226,11 +254,26 @@ NetState NativeState(const std::string& name, int mp_id) {
                                                                               : AdIDs::AdmobBigBannerID)
                           .value_or("");
   } else {
-    // The native ads' own state belongs to their component; the ledger tells the rest.
     s.known = false;
-    s.unitId = (mp_id == 5 ? AdIDs::FBNativeLoadingID_Custom : AdIDs::FBNativeID_Custom).value_or("");
   }
   return s;
+}
+
+json Presenters(int mp_id) {
+  json out = json::array();
+  for (const auto& p : PresentersOf(mp_id))
+    out.push_back({{"object", p.object},
+                   {"tag", p.tag},
+                   {"type", NativeAdtypeName(p.type)},
+                   {"place", AdplacementtypeName(p.place)},
+                   {"network", p.network},
+                   {"state", p.state},
+                   {"unit_id", p.unitId},
+                   {"attempt", p.attempt},
+                   {"last_error", p.lastError.empty() ? json() : json(p.lastError)},
+                   {"parts_shown", p.partsShown},
+                   {"buttons_held", p.buttonsHeld}});
+  return out;
 }
 
 NetState StateOf(const PlacementInfo& p, const std::string& name) {
@@ -437,6 +480,21 @@ json HouseAds() {
               {"links", TextList(QuorvaneAds::LocalNativeGameLinkPopupList)},
               {"chosen_name", AdIDs::LocalNativeGameName ? json(*AdIDs::LocalNativeGameName) : json()},
               {"chosen_url", AdIDs::LocalNativeURL ? json(*AdIDs::LocalNativeURL) : json()}}}};
+  if (MyGifHandler* g = MyGifHandler::instance.get()) {
+    json loaded = json::array();
+    for (const auto& gif : g->Gifs.allGifs)
+      if (gif) loaded.push_back({{"name", gif->Name}, {"frames", gif->MyGif.size()}, {"width", gif->Width}, {"height", gif->Height}});
+    j["gif_handler"] = {{"loaded", loaded},
+                        {"downloading", g->IsLoadingAnyFromOuterSpace},
+                        {"reading_cache", g->IsLoadingAnyFromPersistance},
+                        {"loader_running", g->loaderRunning()}};
+  }
+  if (FuLLInster_ImageSaver* f = FuLLInster_ImageSaver::instance.get()) {
+    j["picture_saver"] = {{"first_available", f->is_firstAvailable()},
+                          {"first_pending", f->firstPending()},
+                          {"all_done", f->is_iterationdone()},
+                          {"next", f->iterateicon}};
+  }
   if (m) {
     j["rotation"] = {{"lastattempt", m->lastattempt},
                      {"next", m->lastattempt == 1 ? "full-screen picture" : "GIF"},
@@ -580,9 +638,9 @@ const std::vector<PlacementInfo>& Placements() {
       {"splash", 8, ads::Format::Interstitial, "splash"},
       {"banner", 3, ads::Format::Banner, "banner"},
       {"rewarded video", 4, ads::Format::RewardedVideo, "rewarded video"},
-      {"native Loading", 5, ads::Format::Native, "native"},
-      {"native Splash", 6, ads::Format::Native, "native"},
-      {"native Panal", 7, ads::Format::Native, "native"},
+      {"native Loading", 5, ads::Format::Native, "native Loading"},
+      {"native Splash", 6, ads::Format::Native, "native Splash"},
+      {"native Panal", 7, ads::Format::Native, "native Panal"},
   };
   return list;
 }
@@ -651,6 +709,7 @@ json Snapshot() {
                           {"cursor", Cursor(p, mode)},
                           {"networks", rows},
                           {"last_decision", last}});
+    if (p.format == ads::Format::Native) placements.back()["presenters"] = Presenters(p.mp_id);
   }
   json totals = json::array();
   for (const auto& [key, c] : b.byNetwork) {

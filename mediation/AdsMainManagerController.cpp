@@ -69,7 +69,9 @@ std::string PlacementName(int mp_id) {
     case int(AdType::EXIT): return "EXIT";
     case 3: return "banner";
     case 4: return "rewarded video";
-    case 5: case 6: case 7: return "native";
+    case 5: return "native Loading";
+    case 6: return "native Splash";
+    case 7: return "native Panal";
     case 8: return "splash";
   }
   return "house ad";

@@ -106,7 +106,22 @@ std::vector<FadeForCamera*>& Fades() {
 CameraMode VehicleCamera::RunMode() { return g_runMode; }
 void VehicleCamera::SetRunMode(CameraMode m) { g_runMode = m; }
 
+namespace {
+std::vector<VehicleCamera*>& EnabledCameras() {
+  static std::vector<VehicleCamera*> v;
+  return v;
+}
+}  // namespace
+
+void VehicleCamera::OnEnable() { EnabledCameras().push_back(this); }
+void VehicleCamera::OnDisable() { std::erase(EnabledCameras(), this); }
+VehicleCamera::~VehicleCamera() { std::erase(EnabledCameras(), this); }
+
 VehicleCamera* VehicleCamera::Main() {
+  // One enabled camera (the usual case) is the first; with several, or none
+  // listed yet (a scene still being built), the first in the scenes' order.
+  const auto& enabled = EnabledCameras();
+  if (enabled.size() == 1 && enabled[0]->isActiveAndEnabled() && !enabled[0]->destroyPending()) return enabled[0];
   for (int i = 0; i < eng::SceneManager::sceneCount(); ++i) {
     eng::Scene* s = eng::SceneManager::GetSceneAt(i);
     if (!s) continue;

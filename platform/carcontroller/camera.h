@@ -99,6 +99,11 @@ class VehicleCamera : public eng::Component {
   static VehicleCamera* Main();
 
   void Awake() override;
+  // Enabled vehicle cameras are listed, so Main() finds the usual single
+  // one without walking the scenes.
+  void OnEnable() override;
+  void OnDisable() override;
+  ~VehicleCamera() override;
   void LateUpdate() override;
 
  private:
