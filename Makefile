@@ -5,7 +5,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build play test test-unit test-asan test-window bench install package clean
+.PHONY: deps configure build play test test-unit test-asan test-window bench fuzz install package clean
 
 deps:
 	bash scripts/deps.sh
@@ -25,6 +25,11 @@ test: deps
 bench: build
 	bash scripts/bench.sh
 
+# Every libFuzzer target for FUZZ_SECONDS each (clang, in build-fuzz).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
 # Installs the game under PREFIX (default /usr/local; DESTDIR works too).
 PREFIX ?= /usr/local
 install: build
@@ -35,4 +40,4 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

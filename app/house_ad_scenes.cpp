@@ -32,6 +32,14 @@ ui::Button* CloseButton(GameObject* parent, Vec2 anchor, Vec2 pos, std::function
   return b;
 }
 
+// The back key closes the house ad as its X does; the rest of the game
+// under it does not hear the key.
+void BackCloses(GameObject* canvas, ui::Button* close) {
+  auto* back = canvas->AddComponent<ui::BackAction>();
+  back->button.reset(close);
+  back->layer = eng::back_layer::kHouseAd;
+}
+
 }  // namespace
 
 MUni_Gif* MakeGifDisplay(GameObject* picture, GameObject* owner) {
@@ -71,9 +79,10 @@ void BuildGifAdScene() {
   w::MakeButton("InstallButton", card, {0.5f, 0}, {260, 60}, {0, 48}, "INSTALL", pal::kGreen, 26, [U] {
     if (U) U->OnGifaddicon();
   });
-  CloseButton(card, {1, 1}, {-10, -10}, [U] {
+  ui::Button* close = CloseButton(card, {1, 1}, {-10, -10}, [U] {
     if (U) U->OnSceneExitbtn();
   });
+  BackCloses(canvas, close);
 }
 
 // ---- scene 3: the house full-screen picture ----
@@ -96,9 +105,10 @@ void BuildFullScreenAdScene() {
   tap->onClick.AddListener([C] {
     if (C) C->on_ClickAdButton();
   });
-  CloseButton(picture, {1, 1}, {-44, -44}, [C] {
+  ui::Button* close = CloseButton(picture, {1, 1}, {-44, -44}, [C] {
     if (C) C->on_CloseButton();
   });
+  BackCloses(canvas, close);
 }
 
 void RegisterHouseAdScenes() {

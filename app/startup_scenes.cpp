@@ -134,6 +134,8 @@ void BuildConsentScene() {
   }
   auto* privacyText = canvas->AddComponent<Privacy_PolicyUIText>();
   privacyText->privacyUI.emplace_back(privacy);
+  // Back on the first screen leaves the app, as on a phone.
+  canvas->AddComponent<ui::BackAction>()->action = [] { eng::Application::Quit(); };
 
   if (Current().autoplay) {
     auto* a = controllerGo->AddComponent<MenuAutopilot>();

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "game/ObjectivesHandler.h"
+#include "platform/engine/back_key.h"
 #include "platform/engine/gameobject.h"
+#include "platform/engine/log.h"
 #include "platform/engine/report.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_search.h"
@@ -29,7 +31,10 @@ void Show(eng::GameObject* go, bool on) {
 
 GameManager* GameManager::Instance() { return eng::KeepOrFind(instance_); }
 
-void GameManager::Awake() { instance_.reset(this); }
+void GameManager::Awake() {
+  instance_.reset(this);
+  eng::BackKey::Register(this, eng::back_layer::kScreen, [this] { return OnBackKey(); });
+}
 
 void GameManager::Start() {
   // Level start, once per built level scene: runs after every object of the
@@ -121,12 +126,35 @@ void GameManager::Fail() {
   CustomAnalytics::logLevelFailed("Fail", LevelText());
 }
 
-void GameManager::Pause() {
+void GameManager::PauseLevel() {
   eng::Time::setTimeScale(0);
   EnableMenu(PausePanel.get());
   DisableControls();
+}
+
+void GameManager::Pause() {
+  PauseLevel();
   adcalls::CallAdWarning(kAdSelection);
   CustomAnalytics::logLevelStarted("Pause", LevelText());
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+  if (!paused || !isGameStart || Over || leaving_ || !levelStarted_) return;
+  if (PausePanel && PausePanel->activeSelf()) return;
+  eng::Log::Info("GameManager: the app left the foreground; the level is paused");
+  PauseLevel();
+}
+
+bool GameManager::OnBackKey() {
+  if (leaving_ || !levelStarted_) return true;  // the scene is on its way out
+  if (Over || !isGameStart) {
+    MainMenu();
+  } else if (PausePanel && PausePanel->activeSelf()) {
+    Resume();
+  } else {
+    Pause();
+  }
+  return true;
 }
 
 void GameManager::Resume() {

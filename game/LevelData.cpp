@@ -77,12 +77,8 @@ Pose PoseOf(const eng::DataFields& f, const std::string& what) {
 eng::Color ColorOf(const eng::DataFields& f, eng::Color def) {
   if (!f.Has("color")) return def;
   const json& v = f.json().at("color");
-  if (v.is_string()) {
-    std::string s = v.get<std::string>();
-    unsigned r, g, b;
-    if (s.size() == 7 && s[0] == '#' && std::sscanf(s.c_str() + 1, "%02x%02x%02x", &r, &g, &b) == 3)
-      return eng::Color::Rgb8(int(r), int(g), int(b));
-  }
+  eng::Color c;
+  if (v.is_string() && eng::ParseHexColor(v.get<std::string>(), &c)) return c;
   f.Warn("color", v, "must be \"#RRGGBB\"", "the default");
   return def;
 }

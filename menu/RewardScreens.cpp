@@ -16,8 +16,8 @@
 #include "menu/RewardUIController.h"
 #include "menu/WelcomeReward.h"
 #include "platform/engine/animator.h"
+#include "platform/engine/back_key.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/input.h"
 #include "platform/engine/time.h"
 
 namespace menu {
@@ -58,7 +58,8 @@ class RewardPop : public eng::Component {
 };
 
 // The back key (Escape) on the reward screens: closes the one on top; on
-// the welcome it takes the gift, which is offered only once.
+// the welcome it takes the gift, which is offered only once. They are drawn
+// over the rest of the menu, the privacy overlay included.
 class RewardBackKey : public eng::Component {
  public:
   eng::Ref<WelcomeReward> welcome;
@@ -67,20 +68,18 @@ class RewardBackKey : public eng::Component {
   eng::Ref<RewardUIController> gift;
   int welcomeCoins = 0;
 
-  static inline eng::Ref<RewardBackKey> current;
+  static constexpr int kLayer = eng::back_layer::kPanel + 10;
 
   static bool Up(eng::GameObject* go) { return go && go->activeInHierarchy(); }
   bool Open() const {
     return (gift && Up(gift->gameObject())) || (window && Up(window->canvas.get())) ||
            (rate && Up(rate->gameObject())) || (welcome && Up(welcome->Welcome.get()));
   }
-  // Up, or it took this frame's back key (whichever component reads the
-  // key first, the menu behind leaves it alone).
-  bool Answering() const { return Open() || answeredFrame_ == eng::Time::frameCount(); }
-  void Awake() override { current.reset(this); }
-  void LateUpdate() override {
-    if (!eng::Input::GetKeyDown(eng::Key::Escape) || !Open()) return;
-    answeredFrame_ = eng::Time::frameCount();
+  void Awake() override {
+    eng::BackKey::Register(this, kLayer, [this] { return Back(); });
+  }
+  bool Back() {
+    if (!Open()) return false;
     if (gift && Up(gift->gameObject())) {
       gift->Close();
     } else if (window && Up(window->panelReward.get())) {
@@ -92,10 +91,8 @@ class RewardBackKey : public eng::Component {
     } else if (welcome && Up(welcome->Welcome.get())) {
       welcome->GetReward(welcomeCoins);
     }
+    return true;
   }
-
- private:
-  uint64_t answeredFrame_ = ~0ull;
 };
 
 // Height of the menu's top bar (title, balance): left undimmed under a
@@ -286,11 +283,6 @@ RewardUIController* BuildGiftWindow(GameObject* canvas) {
 }
 
 }  // namespace
-
-bool RewardScreenOpen() {
-  RewardBackKey* k = RewardBackKey::current.get();
-  return k && k->Answering();
-}
 
 RewardScreens BuildRewardScreens(GameObject* canvas, GameObject* buttonParent, const RewardData& data) {
   RewardScreens out;

@@ -8,6 +8,7 @@
 #include "platform/ads/ledger.h"
 #include "platform/ads/overlay.h"
 #include "platform/engine/application.h"
+#include "platform/engine/back_key.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
@@ -225,9 +226,13 @@ std::string TestAdLabel(const ScreenItem& item) {
 
 // ---- frame hooks ----
 
-SimulationSystem::SimulationSystem() { order = -50; }
+SimulationSystem::SimulationSystem() {
+  order = -50;
+  eng::BackKey::RegisterUnowned(this, eng::back_layer::kFullScreen, [] { return Simulation::BackPressed(); });
+}
 
 SimulationSystem::~SimulationSystem() {
+  eng::BackKey::Unregister(this);
   Ledger::Flush();
   auto& s = S();
   if (s.system == this) {
@@ -511,6 +516,16 @@ bool Simulation::SkipFullScreen() {
   Post(0, [weak] {
     if (auto s = weak.lock()) CloseSession(s, CloseReason::Skipped);
   });
+  return true;
+}
+
+bool Simulation::BackPressed() {
+  auto s = TopSession();
+  if (!s) return FullScreenBusy();
+  if (!s->req.video || s->finished)
+    CloseFullScreen();
+  else if (s->req.skippable)
+    SkipFullScreen();
   return true;
 }
 

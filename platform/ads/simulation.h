@@ -188,6 +188,11 @@ class Simulation {
   static bool CloseFullScreen();
   // Skip control of the topmost full-screen video.
   static bool SkipFullScreen();
+  // The phone's back button: closes the topmost interstitial or finished
+  // video, skips a skippable video; an unskippable one plays on. True while
+  // a full-screen ad is in front or about to open, so the game under it
+  // never hears the key.
+  static bool BackPressed();
   static bool FullScreenShowing();
 
   // --- Layout --------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 
@@ -216,8 +217,11 @@ void ResetState() {
 // ---- the frame ----
 
 void AudioSystem::PostFrame() {
-  float dt = eng::Time::unscaledDeltaTime();
-  BeginFrame(AudioListener::pause());
+  // While the app is in the background its sounds hold where they are, as
+  // a phone's do, and the device is quiet.
+  const bool appPaused = eng::Application::isPaused();
+  float dt = appPaused ? 0.f : eng::Time::unscaledDeltaTime();
+  BeginFrame(AudioListener::pause() || appPaused);
   for (AudioSource* s : ActiveSources()) {
     Sync(*s);
     s->Advance(dt);

@@ -157,8 +157,14 @@ SdlAudio::~SdlAudio() {
 
 void SdlAudio::BeginFrame(bool paused) {
   if (paused != wasPaused_) {
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (paused) {
+      Mix_Pause(-1);
+    } else {
+      Mix_Resume(-1);
+      // A source paused on its own stays paused.
+      for (auto& [src, sh] : Shadows())
+        if (sh.paused && src->channel >= 0) Mix_Pause(src->channel);
+    }
     wasPaused_ = paused;
   }
   // Sources that went away leave their channels.
@@ -188,6 +194,7 @@ void SdlAudio::Sync(AudioSource& src) {
     if (Mix_Chunk* ch = ChunkFor(*s->clip)) {
       int c = FreeChannel();
       if (c >= 0 && Mix_PlayChannel(c, ch, s->loop ? -1 : 0) >= 0) {
+        if (wasPaused_) Mix_Pause(c);  // started while everything is held: it waits too
         s->channel = c;
         g_dev.owner[size_t(c)] = s;
         if (s->loop)
@@ -218,7 +225,7 @@ void SdlAudio::Sync(AudioSource& src) {
     else {
       if (pausedNow != sh.paused) {
         if (pausedNow) Mix_Pause(s->channel);
-        else Mix_Resume(s->channel);
+        else if (!wasPaused_) Mix_Resume(s->channel);
         sh.paused = pausedNow;
       }
       Mix_Volume(s->channel, Volume(s->effectiveGain()));
@@ -229,6 +236,7 @@ void SdlAudio::Sync(AudioSource& src) {
       if (Mix_Chunk* ch = ChunkFor(*o.clip)) {
         int c = FreeChannel();
         if (c >= 0 && Mix_PlayChannel(c, ch, 0) >= 0) {
+          if (wasPaused_) Mix_Pause(c);
           o.channel = c;
           g_dev.owner[size_t(c)] = &o;
         }

@@ -3,9 +3,9 @@
 #include "platform/dialogs/dialog_view.h"
 
 #include "platform/dialogs/native_dialog.h"
+#include "platform/engine/back_key.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/gameobject.h"
-#include "platform/engine/input.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -74,6 +74,12 @@ void DialogView::Refresh() {
 
 void DialogView::Awake() {
   if (!g_view) g_view.reset(this);
+  // Back answers the dialog on top, as the phone's back button does.
+  eng::BackKey::Register(this, eng::back_layer::kSystemDialog, [] {
+    if (!NativeDialogPlugin::IsOpen()) return false;
+    NativeDialogPlugin::Back();
+    return true;
+  });
   ui::RectTransform::Of(gameObject());
   auto* canvas = gameObject()->AddComponent<ui::Canvas>();
   canvas->sortingOrder = kSortingOrder;
@@ -119,8 +125,5 @@ void DialogView::Sync() {
   dialog->SetActive(d.has_value());
 }
 
-void DialogView::Update() {
-  if (NativeDialogPlugin::IsOpen() && eng::Input::GetKeyDown(eng::Key::Escape)) NativeDialogPlugin::Back();
-}
 
 }  // namespace dialogs

@@ -22,7 +22,6 @@ class DialogView : public eng::Component {
   static DialogView* instance();
 
   void Awake() override;
-  void Update() override;
   void OnDestroy() override;
 
  private:

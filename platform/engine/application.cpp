@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/engine_impl.h"
 #include "platform/engine/log.h"
 
 namespace eng {
@@ -21,6 +22,7 @@ struct AppState {
   std::vector<std::string> urls;
   void (*urlHandler)(const std::string&) = nullptr;
   bool quit = false;
+  bool paused = false;
   int quality = 5;
   bool qualityChosen = false;
   int sleepTimeout = Application::kSystemSetting;
@@ -76,6 +78,14 @@ void Application::Quit() {
   if (Engine* e = Engine::current()) e->RequestQuit();
 }
 bool Application::quitRequested() { return A().quit; }
+
+void Application::SetPaused(bool paused) {
+  if (A().paused == paused) return;
+  A().paused = paused;
+  Log::Info(paused ? "Application: paused" : "Application: resumed");
+  if (Engine::Impl* im = CurrentImpl()) im->applicationPauses.push_back(paused);
+}
+bool Application::isPaused() { return A().paused; }
 
 int Application::qualityLevel() { return A().quality; }
 void Application::setQualityLevel(int l) {

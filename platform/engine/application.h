@@ -38,6 +38,15 @@ class Application {
   static void Quit();
   static bool quitRequested();
 
+  // The app left the foreground (the window lost its focus or was minimised;
+  // on a phone, another app came in front) or came back to it. A repeat of
+  // the current state is ignored. Every active component hears
+  // Component::OnApplicationPause in the next application-events phase of
+  // the frame (right after input); the audio backend holds its mixer while
+  // the app is paused.
+  static void SetPaused(bool paused);
+  static bool isPaused();
+
   static int qualityLevel();
   // The player's (or a script's) choice, clamped to 0..5; it always wins
   // over a front end's own default.

@@ -16,6 +16,23 @@ const nlohmann::json& EmptyObject() {
 
 }  // namespace
 
+bool ParseHexColor(const std::string& text, Color* out) {
+  if (text.size() != 7 || text[0] != '#') return false;
+  int c[3];
+  for (int i = 0; i < 3; ++i) {
+    int v = 0;
+    for (int k = 1; k <= 2; ++k) {
+      char h = text[size_t(1 + 2 * i + k - 1)];
+      int d = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+      if (d < 0) return false;
+      v = v * 16 + d;
+    }
+    c[i] = v;
+  }
+  *out = Color::Rgb8(c[0], c[1], c[2]);
+  return true;
+}
+
 std::string DataValueText(const nlohmann::json& v) {
   std::string text = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   if (text.size() > 60) text = text.substr(0, 57) + "...";

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/math.h"
+
 namespace eng {
 
 class DataFields {
@@ -44,6 +46,9 @@ class DataFields {
   const nlohmann::json* j_;
   std::string source_, path_;
 };
+
+// "#RRGGBB" with six hex digits exactly (no sign, no space, nothing after).
+bool ParseHexColor(const std::string& text, Color* out);
 
 // A value as shown in a warning: its JSON text, cut short, escaped.
 std::string DataValueText(const nlohmann::json& v);

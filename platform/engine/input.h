@@ -67,6 +67,9 @@ class ScriptedInput {
   static void SetValueAt(uint64_t frame, const std::string& objectPath, float value);
   static void KeyAt(uint64_t frame, Key k, bool down);
   static void CallAt(uint64_t frame, std::function<void()> fn);
+  // The app leaves the foreground (paused) or comes back, as when the window
+  // loses focus or is minimised (Application::SetPaused).
+  static void ApplicationPauseAt(uint64_t frame, bool paused);
   // Immediate forms; return false (and log) when the object is missing,
   // inactive or not pressable.
   static bool Press(const std::string& objectPath);

@@ -151,11 +151,12 @@ class SdlWindow : public Window {
     while (SDL_PollEvent(&e)) Handle(e);
     // Touches: report each finger once per frame with its phase.
     std::vector<eng::Touch> out;
-    if (opts_.mouseAsTouch && (mouseHeld_ || mouseReleased_)) {
+    if (opts_.mouseAsTouch && (mouseHeld_ || mouseReleased_ || mouseCanceled_)) {
       eng::Touch t;
       t.fingerId = 0;
       t.position = mousePos_;
-      t.phase = mouseReleased_ ? eng::TouchPhase::Ended
+      t.phase = mouseCanceled_   ? eng::TouchPhase::Canceled
+                : mouseReleased_ ? eng::TouchPhase::Ended
                 : mouseBegan_  ? eng::TouchPhase::Began
                 : mouseMoved_  ? eng::TouchPhase::Moved
                                : eng::TouchPhase::Stationary;
@@ -166,14 +167,15 @@ class SdlWindow : public Window {
       eng::Touch t;
       t.fingerId = f.id;
       t.position = f.pos;
-      t.phase = f.ended ? eng::TouchPhase::Ended : f.began ? eng::TouchPhase::Began
+      t.phase = f.canceled ? eng::TouchPhase::Canceled : f.ended ? eng::TouchPhase::Ended
+                : f.began ? eng::TouchPhase::Began
                 : f.moved ? eng::TouchPhase::Moved : eng::TouchPhase::Stationary;
       out.push_back(t);
       f.began = f.moved = false;
-      if (f.ended) it = fingers_.erase(it);
+      if (f.ended || f.canceled) it = fingers_.erase(it);
       else ++it;
     }
-    mouseBegan_ = mouseMoved_ = mouseReleased_ = false;
+    mouseBegan_ = mouseMoved_ = mouseReleased_ = mouseCanceled_ = false;
     eng::Input::SetTouches(std::move(out));
     UpdateAccelerometer();
   }
@@ -218,7 +220,7 @@ class SdlWindow : public Window {
   struct Finger {
     int id;
     eng::Vec2 pos;
-    bool began = true, moved = false, ended = false;
+    bool began = true, moved = false, ended = false, canceled = false;
   };
 
   eng::Vec2 ToPixels(float x, float y) const {
@@ -245,6 +247,31 @@ class SdlWindow : public Window {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+        if (!opts_.followFocus) break;
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused_ = false;
+            ReleasePointer();
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+            minimised_ = true;
+            ReleasePointer();
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_SHOWN:
+            // Brought back by the player: the window is theirs again, whether
+            // or not the window manager says so with a focus event as well.
+            if (minimised_) focused_ = true;
+            minimised_ = false;
+            break;
+          default: break;
+        }
+        // As on a phone: out of the foreground, the app is paused (once,
+        // however many of these events say so).
+        eng::Application::SetPaused(!focused_ || minimised_);
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
@@ -351,6 +378,18 @@ class SdlWindow : public Window {
 
   void SetTriggers() { eng::Input::SetControllerAxis("Vertical", triggerR_ - triggerL_); }
 
+  // A window that leaves the foreground hears no more of the pointer: a held
+  // press is cancelled here (it clicks nothing), as a phone cancels the
+  // touches of an app it pauses.
+  void ReleasePointer() {
+    if (mouseHeld_) {
+      mouseHeld_ = false;
+      mouseCanceled_ = true;
+    }
+    for (auto& [id, f] : fingers_) f.canceled = true;
+    for (int b = 0; b < 3; ++b) eng::Input::SetMouse(mousePos_, b, false);
+  }
+
   int NextFingerId() {
     // Finger ids start at 1; 0 is the mouse.
     for (int id = 1;; ++id) {
@@ -381,8 +420,9 @@ class SdlWindow : public Window {
   int w_ = 1, h_ = 1;
   bool fullscreen_ = false;
   eng::Vec2 mousePos_{0, 0};
-  bool mouseHeld_ = false, mouseBegan_ = false, mouseMoved_ = false, mouseReleased_ = false;
+  bool mouseHeld_ = false, mouseBegan_ = false, mouseMoved_ = false, mouseReleased_ = false, mouseCanceled_ = false;
   bool screenKeptAwake_ = false;
+  bool focused_ = true, minimised_ = false;
   std::map<SDL_FingerID, Finger> fingers_;
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   bool tiltLeft_ = false, tiltRight_ = false;

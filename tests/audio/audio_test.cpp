@@ -8,9 +8,12 @@
 #include <limits>
 #include <thread>
 
+#include <SDL_mixer.h>
+
 #include "platform/audio/audio.h"
 #include "platform/audio/null_audio.h"
 #include "platform/audio/sdl_audio.h"
+#include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/gameobject.h"
 #include "tests/support/process_state.h"
@@ -197,6 +200,56 @@ TEST(MixerBackend, RealBackendKeepsTheSameState) {
   eng::Destroy(go);
   engine->RunFrames(2);
   EXPECT_TRUE(audio::ActiveSources().empty());
+  engine->UnloadEverything();
+  engine.reset();
+  audio::ResetState();
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+// The app in the background: every channel is held, sources stand still,
+// and what starts meanwhile waits too; a source paused on its own stays
+// paused when the app comes back.
+TEST(MixerBackend, AppPauseHoldsTheMixerUntilTheAppComesBack) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  testsupport::ResetProcessState();
+  auto engine = std::make_unique<eng::Engine>();
+  audio::AudioSystem* sys = audio::InstallSdlAudio(*engine);
+  if (!sys->realBackend()) {
+    unsetenv("SDL_AUDIODRIVER");
+    GTEST_SKIP() << "no SDL audio driver";
+  }
+  auto* go = eng::GameObject::Create("Speaker");
+  auto* music = go->AddComponent<audio::AudioSource>();
+  music->clip = audio::BuiltinClip("EngineHum");
+  music->loop = true;
+  music->Play();
+  auto* own = go->AddComponent<audio::AudioSource>();
+  own->clip = audio::BuiltinClip("EngineHum");
+  own->loop = true;
+  own->Play();
+  engine->RunFrames(3);
+  ASSERT_GE(music->channel, 0);
+  ASSERT_GE(own->channel, 0);
+  own->Pause();
+  engine->RunFrames(2);
+
+  eng::Application::SetPaused(true);
+  engine->RunFrames(2);
+  const float at = music->time();
+  EXPECT_EQ(Mix_Paused(music->channel), 1);
+  music->PlayOneShot(audio::BuiltinClip("Click"));
+  engine->RunSeconds(1.0);
+  EXPECT_FLOAT_EQ(music->time(), at) << "stands still while the app is away";
+  ASSERT_EQ(music->oneShots().size(), 1u);
+  ASSERT_GE(music->oneShots()[0].channel, 0);
+  EXPECT_EQ(Mix_Paused(music->oneShots()[0].channel), 1) << "started while away: held too";
+
+  eng::Application::SetPaused(false);
+  engine->RunFrames(2);
+  EXPECT_EQ(Mix_Paused(music->channel), 0);
+  EXPECT_GT(music->time(), at);
+  EXPECT_EQ(Mix_Paused(own->channel), 1) << "paused on its own before";
+  EXPECT_TRUE(own->isPaused());
   engine->UnloadEverything();
   engine.reset();
   audio::ResetState();

@@ -127,6 +127,8 @@ TEST_F(GameTest, WrongLevelFieldsFallBackWithAWarning) {
       {R"("cars": [{"pos": [1, 1], "color": "red", "hidden": "yes", "yaw": 1e300}])",
        "cars[0].color is \"red\" (must be \"#RRGGBB\"); using the default",
        [](auto& l) { return !l.cars[0].hidden && l.cars[0].pose.yaw == 0; }},
+      {R"("cars": [{"pos": [1, 1], "color": "#F2-2EC"}])", "cars[0].color is \"#F2-2EC\"",
+       [](auto& l) { return l.cars[0].color.g >= 0 && l.cars[0].color.g <= 1; }},
       {R"("boxes": [{"pos": [1, 1], "size": [1, -2, 3]}])", "boxes[0].size is [1,-2,3]",
        [](auto& l) { return l.boxes[0].size.y == 1; }},
       {"obj:" + start.substr(0, start.size() - 1) + R"(, "autopilot": [{"pos": [0, 5], "speed": -1}]})",

@@ -16,6 +16,7 @@
 #include "mediation/Mediation.h"
 #include "platform/ads/simulation.h"
 #include "platform/analytics/event_log.h"
+#include "platform/engine/back_key.h"
 #include "platform/engine/input.h"
 #include "platform/media/codec.h"
 #include "platform/ui/ui.h"
@@ -123,6 +124,39 @@ TEST_F(HouseAdScenesTest, RotationShowsTheGifAndThePictureInTurnAndTheirButtonsA
     ASSERT_TRUE(Press(houseads::paths::kGifClose));
     ASSERT_TRUE(RunUntil([] { return Gone(2); }));
   }
+}
+
+// The back key closes either house ad as its X does; the screen under it
+// does not hear the press.
+TEST_F(HouseAdScenesTest, BackKeyClosesEitherHouseAdAndNothingUnderIt) {
+  AdsMainManagerController& m = Bring();
+  ASSERT_TRUE(RunUntil([&] { return Ready(); }));
+  int screenHeard = 0;
+  eng::BackKey::RegisterUnowned(&screenHeard, eng::back_layer::kScreen, [&] {
+    ++screenHeard;
+    return true;
+  });
+  auto back = [&] {
+    eng::ScriptedInput::KeyAt(eng::Time::frameCount() + 1, eng::Key::Escape, true);
+    eng::ScriptedInput::KeyAt(eng::Time::frameCount() + 2, eng::Key::Escape, false);
+    for (int i = 0; i < 3; ++i) Frame();
+  };
+  ASSERT_EQ(Fallback(m), "gif");
+  back();
+  EXPECT_EQ(crossbtns, 1);
+  ASSERT_TRUE(RunUntil([] { return Gone(2); }));
+  ASSERT_EQ(Fallback(m), "full");
+  ASSERT_TRUE(RunUntil([&] {
+    auto* p = eng::GameObject::Find(houseads::paths::kFullPicture);
+    return p && p->GetComponent<ui::Image>()->sprite != nullptr;
+  }));
+  back();
+  EXPECT_EQ(crossbtns, 2);
+  ASSERT_TRUE(RunUntil([] { return Gone(3); }));
+  EXPECT_EQ(screenHeard, 0);
+  back();
+  EXPECT_EQ(screenHeard, 1) << "with the ads gone the screen has the key again";
+  eng::BackKey::Unregister(&screenHeard);
 }
 
 TEST_F(HouseAdScenesTest, OverALoadingScreenThePictureShowsAtFourFifths) {

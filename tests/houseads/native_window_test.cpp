@@ -55,6 +55,7 @@ class NativeWindowTest : public ::testing::Test {
     app::FrontEndOptions fe;
     fe.kind = app::FrontEnd::Window;
     fe.window.vsync = false;
+    fe.window.followFocus = false;  // the window tests share one display
     fe.sound = false;
     if (const char* size = std::getenv("PARKADE_NATIVE_WINDOW")) std::sscanf(size, "%dx%d", &fe.window.width, &fe.window.height);
     window_ = app::InstallFrontEnd(*engine_, fe);

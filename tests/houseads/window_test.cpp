@@ -40,6 +40,7 @@ class HouseAdWindowTest : public ::testing::TestWithParam<std::pair<int, int>> {
     app::FrontEndOptions o;
     o.kind = app::FrontEnd::Window;
     o.window.vsync = false;
+    o.window.followFocus = false;  // the window tests share one display
     o.window.width = GetParam().first;
     o.window.height = GetParam().second;
     o.sound = false;

@@ -86,6 +86,9 @@ TEST_F(CatalogTest, WrongFieldsFallBackWithAWarning) {
       {R"("ratings": {"speed": 1e39, "braking": "fast"})", "ratings.speed is 1e+39 (must be 0 to 1); using 0.5",
        [](const VehicleEntry& e) { return e.maxSpeed == 0.5f && e.maxBraking == 0.5f; }},
       {R"("color": [1, 2e38, 0])", "color is [1,2e+38,0]", [](const VehicleEntry& e) { return e.color.g < 1; }},
+      // A sign between the digits once read as a colour of -2 (found by fuzzing).
+      {R"("accent": "#F2-2EC")", "accent is \"#F2-2EC\"",
+       [](const VehicleEntry& e) { return e.accent.g >= 0 && e.accent.g <= 1; }},
       {R"("size": [1.8, 1.4, -4])", "size is [1.8,1.4,-4]", [](const VehicleEntry& e) { return e.size.z > 1; }},
   };
   for (const auto& c : cases) {

@@ -35,6 +35,7 @@
 #include "platform/carcontroller/settings.h"
 #include "platform/dialogs/native_dialog.h"
 #include "platform/engine/application.h"
+#include "platform/engine/back_key.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
@@ -57,6 +58,7 @@ void ResetProcessState(uint32_t seed) {
   eng::Resources::ResetState();
   eng::ScriptedInput::ResetState();
   eng::Input::ResetState();
+  eng::BackKey::ResetState();
   eng::LocalClock::ResetState();
   movie::ResetState();
   eng::SessionReport::runs().clear();

@@ -22,11 +22,14 @@ namespace testsupport {
 // Opens the window on `engine` (no vsync, no sound) into `window`, with the
 // run's front end around it. Without a display the test is skipped, and
 // under Xvfb (PARKADE_XVFB set) it fails; `window` is null then and the
-// caller returns at once.
-inline void OpenWindow(eng::Engine& engine, render::Window*& window) {
+// caller returns at once. The window tests share one display, where each
+// new window takes the focus from the others: a window follows its focus
+// (pausing the app) only when asked.
+inline void OpenWindow(eng::Engine& engine, render::Window*& window, bool followFocus = false) {
   app::FrontEndOptions o;
   o.kind = app::FrontEnd::Window;
   o.window.vsync = false;
+  o.window.followFocus = followFocus;
   o.sound = false;
   window = app::InstallFrontEnd(engine, o);
   if (!window) {
