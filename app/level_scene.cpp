@@ -31,6 +31,8 @@
 #include "game/TargetMarker.h"
 #include "game/Timer.h"
 #include "game/TruckContainerTrigger.h"
+#include "game/VehicleLights.h"
+#include "game/WheelSkid.h"
 #include "mediation/Mediation.h"
 #include "menu/VehicleCatalog.h"
 #include "platform/carcontroller/build.h"
@@ -212,15 +214,7 @@ menu::VehicleEntry PropEntry(const game::PropCar& c) {
   e.color = c.color;
   e.accent = Color(0.12f, 0.12f, 0.12f);
   if (!menu::ShapeFromName(c.shape, e.shape)) e.shape = menu::VehicleShape::Sedan;
-  switch (e.shape) {
-    case menu::VehicleShape::Hatchback: e.size = {1.7f, 1.45f, 3.8f}; break;
-    case menu::VehicleShape::Suv: e.size = {1.95f, 1.75f, 4.6f}; break;
-    case menu::VehicleShape::Van: e.size = {2.0f, 2.1f, 5.0f}; break;
-    case menu::VehicleShape::Pickup: e.size = {1.95f, 1.8f, 5.2f}; break;
-    case menu::VehicleShape::Sports: e.size = {1.9f, 1.2f, 4.4f}; break;
-    case menu::VehicleShape::Truck: e.size = {2.4f, 3.1f, 7.6f}; break;
-    default: e.size = {1.8f, 1.42f, 4.5f}; break;
-  }
+  e.size = menu::BodyStyleOf(menu::ShapeName(e.shape)).size;
   return e;
 }
 
@@ -320,8 +314,17 @@ const menu::VehicleEntry& TruckEntry() {
 
 void BuildPlayerVehicle(GameObject* go, const menu::VehicleEntry& entry) {
   go->setTag("Player");
-  menu::VehicleCatalog::BuildModel(go, entry);
-  car::BuildVehicle(go, menu::VehicleCatalog::Tuning(entry), true);
+  menu::ModelLights lights;
+  menu::VehicleCatalog::BuildModel(go, entry, &lights);
+  car::Vehicle* vehicle = car::BuildVehicle(go, menu::VehicleCatalog::Tuning(entry), false);
+  // Brake and reverse lights, the idle second rear axle, tyre marks.
+  auto* looks = go->AddComponent<VehicleLights>();
+  looks->vehicle.reset(vehicle);
+  looks->model = lights.slot;
+  for (auto [idle, driven] : {std::pair{"WheelRL2", "WheelRL"}, std::pair{"WheelRR2", "WheelRR"}})
+    if (eng::Transform* w = go->transform()->Find(idle))
+      looks->followers.emplace_back(w->gameObject(), go->transform()->Find(driven)->gameObject());
+  go->AddComponent<WheelSkid>()->vehicle.reset(vehicle);
   // The detector's probe at the middle of the body, looking down.
   GameObject* probe = GameObject::Create("ParkingProbe", go);
   probe->transform()->setLocalPosition({0, 0.3f, 0});
