@@ -290,6 +290,7 @@ Screens BuildScreens(const game::LevelLayout& level) {
   auto* canvas = canvasGo->AddComponent<ui::Canvas>();
   canvas->sortingOrder = 10;
   canvas->referenceResolution = {1280, 720};
+  canvas->keepBottomStripClear = true;
 
   // Briefing.
   s.mission = Panel("MissionPanel", canvasGo, Color(0, 0, 0, 0.55f));

@@ -339,7 +339,7 @@ Built BuildUi(GameObject* spawn) {
   out.garagePanel = garage;
   eng::Ref<GameObject> G(garage);
 
-  auto* statsUi = w::Element("SpecPanels", garage, {1, 0.5f}, {380, 330}, {-215, 40})->AddComponent<PlayerCarsSpecUI>();
+  auto* statsUi = w::Element("SpecPanels", garage, {1, 0.5f}, {380, 330}, {-215, 105})->AddComponent<PlayerCarsSpecUI>();
   for (auto& car : PlayerCars::Instance()->cars) statsUi->List.emplace_back(BuildSpecPanel(statsUi->gameObject(), car));
   eng::Ref<PlayerCarsSpecUI> S(statsUi);
 
@@ -361,7 +361,7 @@ Built BuildUi(GameObject* spawn) {
   notice->label.reset(w::AddLabel(noticeBox, "", 22, ui::TextAnchor::MiddleCenter, pal::kText, ui::FontStyle::Bold));
   noticeBox->SetActive(false);
   eng::Ref<GarageNotice> N(notice);
-  ui::Button* buy = w::MakeButton("BuyButton", garage, {1, 0.5f}, {380, 80}, {-215, -180}, "BUY FOR\n0", pal::kAccent,
+  ui::Button* buy = w::MakeButton("BuyButton", garage, {1, 0.5f}, {380, 80}, {-215, -110}, "BUY FOR\n0", pal::kAccent,
                                   26, [H, N] {
                                     Click(H);
                                     if (!H) return;
@@ -374,7 +374,7 @@ Built BuildUi(GameObject* spawn) {
                                       N->Show("NOT ENOUGH COINS\nYou need " + std::to_string(shortBy) + " more");
                                   });
   h->buyCarButton.reset(buy->gameObject());
-  ui::Button* sel = w::MakeButton("SelectButton", garage, {1, 0.5f}, {380, 80}, {-215, -180}, "SELECT", pal::kBlue, 30,
+  ui::Button* sel = w::MakeButton("SelectButton", garage, {1, 0.5f}, {380, 80}, {-215, -110}, "SELECT", pal::kBlue, 30,
                                   [H] {
                                     Click(H);
                                     if (H) H->SelectCar();
@@ -438,7 +438,8 @@ Built BuildUi(GameObject* spawn) {
   levelsRef->reset(levels);
 
   eng::Ref<GameObject> M(modes);
-  w::MakeButton("PlayButton", garage, {1, 0}, {260, 96}, {-150, 70}, "PLAY", pal::kGreen, 40, [H, M] {
+  // Low in the corner: the banner strip below it, the select button above.
+  w::MakeButton("PlayButton", garage, {1, 0}, {260, 84}, {-150, 10}, "PLAY", pal::kGreen, 40, [H, M] {
     if (!H) return;
     H->ButtonClip();
     H->PlayBtn();

@@ -43,6 +43,7 @@ void AdLoadWarning::BuildTemplate(eng::GameObject* root) {
   root->setLayer(kUiLayer);
   auto* canvas = root->AddComponent<ui::Canvas>();
   canvas->sortingOrder = 900;  // over the screens, under the ads themselves
+  canvas->keepBottomStripClear = true;
   ui::RectTransform::Of(root)->Stretch();
 
   eng::GameObject* card = eng::GameObject::Create("Card", root);

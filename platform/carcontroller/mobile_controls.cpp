@@ -253,6 +253,7 @@ eng::GameObject* BuildControllerCanvas(eng::GameObject* parent, bool cameraButto
   ui::RectTransform::Of(root);
   auto* canvas = root->AddComponent<ui::Canvas>();
   canvas->sortingOrder = 5;
+  canvas->keepBottomStripClear = true;  // the pedals, wheel and dashboard sit above the banner
   auto* controls = root->AddComponent<MobileControls>();
   const eng::Color dark(0.1f, 0.1f, 0.12f, 0.55f);
 
