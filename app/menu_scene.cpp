@@ -439,7 +439,7 @@ Built BuildUi(GameObject* spawn) {
 
   eng::Ref<GameObject> M(modes);
   // Low in the corner: the banner strip below it, the select button above.
-  w::MakeButton("PlayButton", garage, {1, 0}, {260, 84}, {-150, 10}, "PLAY", pal::kGreen, 40, [H, M] {
+  w::MakeButton("PlayButton", garage, {1, 0}, {260, 84}, {-150, 52}, "PLAY", pal::kGreen, 40, [H, M] {
     if (!H) return;
     H->ButtonClip();
     H->PlayBtn();

@@ -152,10 +152,27 @@ void MobileControls::Apply() {
   if (auto* g = pedals.get()) g->SetActive(show);
 }
 
-void MobileControls::Start() { Apply(); }
+void MobileControls::Start() {
+  Apply();
+  ApplyLayout();
+}
 
 void MobileControls::Update() {
   if (seen_ != Settings::revision()) Apply();
+  ApplyLayout();
+}
+
+void MobileControls::ApplyLayout() {
+  eng::GameObject* dash = dashboard.get();
+  auto* canvas = GetComponent<ui::Canvas>();
+  if (!dash || !canvas) return;
+  const float width = canvas->size().x;
+  if (width == laidOutWidth_) return;
+  laidOutWidth_ = width;
+  // The wheel (280), the dashboard (240) and the pedals (420) side by side,
+  // with room between them; narrower, the dashboard goes above the row.
+  const bool row = width >= 1100.f;
+  if (auto* rt = dash->GetComponent<ui::RectTransform>()) rt->anchoredPosition = {0, row ? 70.f : 410.f};
 }
 
 // ---- dashboard ----
@@ -314,7 +331,9 @@ eng::GameObject* BuildControllerCanvas(eng::GameObject* parent, bool cameraButto
   controls->wheel.reset(wheelArea);
   controls->pedals.reset(pedals);
   controls->tiltHint.reset(tilt);
+  controls->dashboard.reset(dash);
   controls->Apply();
+  controls->ApplyLayout();
   return root;
 }
 
