@@ -338,7 +338,9 @@ Screens BuildScreens(const game::LevelLayout& level) {
   MakeButton(s.gameplay, "PauseButton", "II", {0, 1}, {70, 70}, {50, -50}, Flow(&GameManager::Pause),
              Color(0.2f, 0.2f, 0.25f, 0.85f));
   GameObject* mapFrame = UiNode("MiniMap", s.gameplay);
-  RT(mapFrame)->Place({1, 1}, {236, 236}, {-128, -128});
+  // Top right, below the camera button and clear of the clock and the
+  // parking bar in the middle, in landscape and portrait alike.
+  RT(mapFrame)->Place({1, 1}, {236, 236}, {-12, -150});
   auto* frameImg = mapFrame->AddComponent<ui::Image>();
   frameImg->color = Color(0.05f, 0.05f, 0.07f, 0.9f);
   frameImg->raycastTarget = false;

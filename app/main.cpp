@@ -82,7 +82,12 @@ int main(int argc, char** argv) {
   if (!opts.headless) eng::Time::setTargetFrameRate(60);
   app::FrontEndOptions fe;
   fe.kind = opts.headless ? app::FrontEnd::Headless : app::FrontEnd::Window;
+  if (opts.windowWidth > 0) {
+    fe.window.width = opts.windowWidth;
+    fe.window.height = opts.windowHeight;
+  }
   app::InstallFrontEnd(engine, fe);
+  if (opts.quality >= 0) eng::Application::setQualityLevel(opts.quality);
   engine.Own<eng::WebRequestSystem>();
   // Serves the configuration documents and house-ad files the startup fetches.
   auto configServer = app::StartConfigServer(opts);

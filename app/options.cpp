@@ -1,6 +1,7 @@
 // Command-line parsing for parkade.
 #include "app/options.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -60,6 +61,8 @@ std::string HelpText() {
                            fetched from there; with --no-config-server, from a server
                            of your own (adconfig serve --port N)
   --summary                print a JSON summary on stdout at exit
+  --window WxH             size of the window in pixels (e.g. 720x1280)
+  --quality N              graphics quality level 0-5 (0 fastest, 5 richest)
   --help                   this text
 )";
 }
@@ -130,6 +133,17 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.configPort = int(n);
     } else if (a == "--summary") {
       o.summary = true;
+    } else if (a == "--window") {
+      int w = 0, h = 0;
+      char x = 0;
+      if (!value(v) || std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 || w > 8192 ||
+          h > 8192)
+        return Fail(error, "--window needs a size such as 1280x720");
+      o.windowWidth = w;
+      o.windowHeight = h;
+    } else if (a == "--quality") {
+      if (!value(v) || !ToInt(v, n) || n < 0 || n > 5) return Fail(error, "--quality needs a level from 0 to 5");
+      o.quality = int(n);
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else {

@@ -27,6 +27,8 @@ struct Options {
   bool noConfigServer = false;
   int configPort = -1;
   bool summary = false;
+  int windowWidth = 0, windowHeight = 0;  // 0: the window's default size
+  int quality = -1;                       // graphics level 0..5; -1: the default
   bool help = false;
 };
 

@@ -170,9 +170,13 @@ void MobileControls::ApplyLayout() {
   if (width == laidOutWidth_) return;
   laidOutWidth_ = width;
   // The wheel (280), the dashboard (240) and the pedals (420) side by side,
-  // with room between them; narrower, the dashboard goes above the row.
-  const bool row = width >= 1100.f;
-  if (auto* rt = dash->GetComponent<ui::RectTransform>()) rt->anchoredPosition = {0, row ? 70.f : 410.f};
+  // with room between them; on a narrower (portrait) screen the dashboard
+  // goes to the top left, under the pause button, off the car.
+  auto* rt = dash->GetComponent<ui::RectTransform>();
+  if (!rt) return;
+  const eng::Vec2 size = rt->sizeDelta;
+  if (width >= 1100.f) rt->Place({0.5f, 0}, size, {0, 70}, {0.5f, 0.5f});
+  else rt->Place({0, 1}, size, {12, -140}, {0, 1});
 }
 
 // ---- dashboard ----

@@ -81,10 +81,10 @@ class MobileControls : public eng::Component {
   eng::Ref<eng::GameObject> wheel;      // the steering wheel (steering wheel)
   eng::Ref<eng::GameObject> pedals;     // gas, brake, handbrake
   eng::Ref<eng::GameObject> tiltHint;   // optional marker shown for tilt
-  eng::Ref<eng::GameObject> dashboard;  // optional; moved up on a narrow (portrait) screen
+  eng::Ref<eng::GameObject> dashboard;  // optional; moved on a narrow (portrait) screen
   void Apply();
   // Places the dashboard for the screen's shape: between the wheel and the
-  // pedals when the screen is wide enough, above them when it is not.
+  // pedals when the screen is wide enough, at the top left when it is not.
   void ApplyLayout();
   void Start() override;
   void Update() override;
