@@ -21,6 +21,7 @@
 #include "controls/MiniMapItem.h"
 #include "controls/SoundsManager.h"
 #include "game/Autopilot.h"
+#include "game/CameraShake.h"
 #include "game/CarParkingItem.h"
 #include "game/ContainerDoor.h"
 #include "game/ContainerTriggerinside.h"
@@ -39,6 +40,7 @@
 #include "menu/VehicleCatalog.h"
 #include "platform/carcontroller/build.h"
 #include "platform/carcontroller/camera.h"
+#include "platform/carcontroller/contacts.h"
 #include "platform/carcontroller/mobile_controls.h"
 #include "platform/carcontroller/scene_manager.h"
 #include "platform/carcontroller/vehicle.h"
@@ -512,6 +514,11 @@ void BuildLevelScene(eng::Scene& scene, int buildIndex) {
   car::VehicleCamera* vcam = car::BuildVehicleCamera();
   if (auto* cam = vcam->GetComponent<render::Camera>()) cam->cullingMask &= ~eng::LayerMask::Bit(MiniMapLayer());
   vsm->activePlayerCamera.reset(vcam);
+  // A bump shakes the view a moment (the contacts come from the vehicle).
+  eng::Ref<CameraShake> shake(vcam->gameObject()->AddComponent<CameraShake>());
+  vsm->onPlayerContact.Add([shake](const car::VehicleContact& c) {
+    if (shake && c.impactSpeed > 1.f) shake->Kick(CameraShake::StrengthForImpact(c.impactSpeed));
+  });
   if (!level.objectives.empty()) {  // the briefing looks at the first start point
     const game::Pose& p = level.objectives[0].start;
     float yaw = p.yaw * eng::math::kDeg2Rad;
