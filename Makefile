@@ -5,7 +5,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build play test test-unit test-asan test-window bench install package clean
+.PHONY: deps configure build play test test-unit test-asan test-window bench screenshots install package clean
 
 deps:
 	bash scripts/deps.sh
@@ -24,6 +24,10 @@ test: deps
 
 bench: build
 	bash scripts/bench.sh
+
+# A picture of every screen and level in build/screenshots/ (under Xvfb).
+screenshots: build
+	bash scripts/screenshots.sh
 
 # Installs the game under PREFIX (default /usr/local; DESTDIR works too).
 PREFIX ?= /usr/local

@@ -13,6 +13,7 @@
 #include "app/front_end.h"
 #include "app/options.h"
 #include "app/scenes.h"
+#include "app/screenshot_tour.h"
 #include "app/wiring.h"
 #include "platform/ads/simulation.h"
 #include "platform/android/device.h"
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
 
   eng::EngineOptions eo;
   eo.headless = opts.headless;
-  eo.wallClock = !opts.headless;
+  // The tour runs on the virtual clock, so every picture shows the same moment.
+  eo.wallClock = !opts.headless && opts.screenshotTour.empty();
   eng::Engine engine(eo);
   if (!opts.headless) eng::Time::setTargetFrameRate(60);
   app::FrontEndOptions fe;
@@ -101,6 +103,7 @@ int main(int argc, char** argv) {
 
   app::WireLayers();
   app::RegisterScenes();
+  if (!opts.screenshotTour.empty()) app::StartScreenshotTour(opts.screenshotTour);
   int start = StartSceneIndex(opts);
   if (!eng::SceneManager::Exists(start)) {
     std::fprintf(stderr, "parkade: no scene '%s'\n", opts.startScene.c_str());

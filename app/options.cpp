@@ -63,6 +63,7 @@ std::string HelpText() {
   --summary                print a JSON summary on stdout at exit
   --window WxH             size of the window in pixels (e.g. 720x1280)
   --quality N              graphics quality level 0-5 (0 fastest, 5 richest)
+  --screenshot-tour DIR    write a picture of every screen and level into DIR, then quit
   --help                   this text
 )";
 }
@@ -141,6 +142,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         return Fail(error, "--window needs a size such as 1280x720");
       o.windowWidth = w;
       o.windowHeight = h;
+    } else if (a == "--screenshot-tour") {
+      if (!value(o.screenshotTour)) return std::nullopt;
     } else if (a == "--quality") {
       if (!value(v) || !ToInt(v, n) || n < 0 || n > 5) return Fail(error, "--quality needs a level from 0 to 5");
       o.quality = int(n);

@@ -29,6 +29,7 @@ struct Options {
   bool summary = false;
   int windowWidth = 0, windowHeight = 0;  // 0: the window's default size
   int quality = -1;                       // graphics level 0..5; -1: the default
+  std::string screenshotTour;             // folder for a tour of every screen and level
   bool help = false;
 };
 
