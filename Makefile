@@ -5,7 +5,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build play test test-unit test-asan test-window bench screenshots install package clean
+.PHONY: deps configure build play test test-unit test-asan test-window bench fuzz screenshots install package clean
 
 deps:
 	bash scripts/deps.sh
@@ -25,6 +25,11 @@ test: deps
 bench: build
 	bash scripts/bench.sh
 
+# Every libFuzzer target for FUZZ_SECONDS each (clang, in build-fuzz).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
 # A picture of every screen and level in build/screenshots/ (under Xvfb).
 screenshots: build
 	bash scripts/screenshots.sh
@@ -39,4 +44,4 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

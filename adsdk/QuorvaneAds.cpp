@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "adsdk/AGameUtils.h"
+#include "adsdk/ConfigRecord.h"
 #include "adsdk/NetworkHandler.h"
 #include "adsdk/Quorvanelocal.h"
 #include "adsdk/StringCipher.h"
@@ -51,7 +52,7 @@ void QuorvaneAds::init(const AdText& data) {
     return;
   }
   isadIDS_loadcounter = 2;
-  setDataObj(StringCipher::Decrypt(*data, AGameUtils::Cipher_Passwords));
+  setDataObj(adsdk::DecryptDocument(*data, Quorvanelocal::xmltype));
 }
 
 void QuorvaneAds::setDataObj(const std::string& obj) {

@@ -136,6 +136,8 @@ class QuorvaneAds {
   static void VideoAdRewardedEvent(int amount);
 
   // ---- Helpers of this code base ----
+  // The body of ParseJson: read dataObj into xmlObj and run getIDs.
+  static void ParseDocument();
   // Whether a text has the shape of an Android package id (two or more dot-separated
   // segments of letters, digits and "_", each starting with a letter). Callers that
   // build cache file names or store addresses from product names check with it.

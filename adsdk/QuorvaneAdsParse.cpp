@@ -7,6 +7,7 @@
 
 #include "adsdk/AGameUtils.h"
 #include "adsdk/AdSdkPlatform.h"
+#include "adsdk/ConfigRecord.h"
 #include "adsdk/QuorvaneAds.h"
 #include "adsdk/Quorvanelocal.h"
 #include "adsdk/UtilsKvtSdk.h"
@@ -20,11 +21,15 @@ namespace {
 // entries, so a hostile or mistyped count must not exhaust memory.
 constexpr long kMaxPopupCount = 10000;
 
+using adsdk::ValueFrom;
+
 bool HasT(std::string_view s) { return s.find_first_of("tT") != std::string_view::npos; }
 
 std::string Quote(const char* name) { return std::string("\"") + name + "\""; }
 
-// One "IDs" element with the presence rules of its attributes.
+// One "IDs" element with the presence rules of its attributes. Every lookup
+// that stores something tells the run's record (adsdk::ConfigRecord) where
+// the stored value came from.
 class Record {
  public:
   explicit Record(pugi::xml_node n) : n_(n) {}
@@ -32,42 +37,49 @@ class Record {
   bool has(const char* name) const { return bool(n_.attribute(name)); }
   AdText get(const char* name) const {
     pugi::xml_attribute a = n_.attribute(name);
-    if (!a) return std::nullopt;
-    return std::string(a.value());
+    if (!a) {
+      Note(name, ValueFrom::Absent, "");
+      return std::nullopt;
+    }
+    return Note(name, ValueFrom::Document, a.value());
   }
   std::string required(const char* name) const {
     pugi::xml_attribute a = n_.attribute(name);
     if (!a) throw AdConfigError("Required attribute " + Quote(name) + " is missing from the IDs record");
-    return a.value();
+    return Note(name, ValueFrom::Document, a.value());
   }
   std::string orAbsent(const char* name, const char* absent) const {
     pugi::xml_attribute a = n_.attribute(name);
-    return a ? std::string(a.value()) : std::string(absent);
+    return a ? Note(name, ValueFrom::Document, a.value()) : Note(name, ValueFrom::Absent, absent);
   }
   // Stores the attribute or, when it is missing, the value of its base attribute.
   std::string withFallback(const char* name, const char* base) const {
     pugi::xml_attribute a = n_.attribute(name);
-    if (a) return a.value();
+    if (a) return Note(name, ValueFrom::Document, a.value());
     pugi::xml_attribute b = n_.attribute(base);
     if (!b)
       throw AdConfigError("Required attribute " + Quote(base) + " (the fallback of " + Quote(name) +
                           ") is missing from the IDs record");
-    return b.value();
+    return Note(name, ValueFrom::Fallback, b.value(), base);
   }
   void unchanged(const char* name, AdText& target) const {
     pugi::xml_attribute a = n_.attribute(name);
-    if (a) target = std::string(a.value());
+    if (a) target = Note(name, ValueFrom::Document, a.value());
   }
   bool sw(const char* name, bool absent) const {
     pugi::xml_attribute a = n_.attribute(name);
-    return a ? HasT(a.value()) : absent;
+    if (!a) Note(name, ValueFrom::Absent, absent ? "yes" : "no");
+    return a ? HasT(Note(name, ValueFrom::Document, a.value())) : absent;
   }
   bool requiredSwitch(const char* name) const { return HasT(required(name)); }
 
   // "NativePopupCount": a decimal integer of 0 or more; absent counts as 0.
   int count(const char* name) const {
     pugi::xml_attribute a = n_.attribute(name);
-    if (!a) return 0;
+    if (!a) {
+      Note(name, ValueFrom::Absent, "0");
+      return 0;
+    }
     std::string_view v = a.value();
     long n = 0;
     auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
@@ -76,9 +88,15 @@ class Record {
     if (n > kMaxPopupCount)
       throw AdConfigError("Attribute " + Quote(name) + " is larger than " + std::to_string(kMaxPopupCount) + ": \"" +
                           std::string(v) + "\"");
+    Note(name, ValueFrom::Document, a.value());
     return int(n);
   }
 
+ private:
+  static std::string Note(const char* name, ValueFrom from, std::string value, const char* base = nullptr) {
+    adsdk::ConfigRecord::Read(name, from, value, base);
+    return value;
+  }
  private:
   pugi::xml_node n_;
 };
@@ -329,6 +347,18 @@ void QuorvaneAds::temp_parsingxml(const std::string& obj) {
 }
 
 void QuorvaneAds::ParseJson() {
+  // The run's record sees the outcome; the error still goes to the caller.
+  adsdk::ConfigRecord::BeginDocument(Quorvanelocal::xmltype);
+  try {
+    ParseDocument();
+  } catch (const std::exception& e) {
+    adsdk::ConfigRecord::EndDocument(false, e.what());
+    throw;
+  }
+  adsdk::ConfigRecord::EndDocument(true);
+}
+
+void QuorvaneAds::ParseDocument() {
   const std::string& text = dataObj ? *dataObj : std::string();
   std::shared_ptr<pugi::xml_document> doc = adsdk::ReadXmlDocument(text);
   pugi::xml_node root = doc->document_element();
@@ -356,6 +386,7 @@ void QuorvaneAds::getIDs() {
   for (pugi::xml_node node = xmlObj.child("IDs"); node; node = node.next_sibling("IDs")) {
     const Record r(node);
     const XML kind = Quorvanelocal::xmltype;
+    adsdk::ConfigRecord::BeginRecord(kind);
     const bool full = kind == XML::Local || kind == XML::Global;
     if (full) {
       ReadFirstTable(r);

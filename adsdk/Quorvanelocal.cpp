@@ -12,9 +12,10 @@
 #include <stdexcept>
 
 #include "adsdk/AGameUtils.h"
-#include "adsdk/AdComponentLinks.h"
+#include "adsdk/AdComponents.h"
 #include "adsdk/AdIDs.h"
 #include "adsdk/AdsGuard.h"
+#include "adsdk/ConfigRecord.h"
 #include "adsdk/NetworkHandler.h"
 #include "adsdk/QuorvaneAds.h"
 #include "adsdk/StartupAssets.h"
@@ -24,6 +25,7 @@
 #include "platform/analytics/paired_event.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/application.h"
+#include "platform/engine/localfile.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
@@ -96,8 +98,7 @@ void Quorvanelocal::Update() {
       loadstart_upads();
       eng::Log::Info("nextscene");
       SetBarspeed(30);
-      if (AdComponentLinks::NativeLoaded && AdComponentLinks::NativeLoaded())
-        AdComponentLinks::Call(AdComponentLinks::native_ins_disable, "NativeAdTest.native_ins");
+      if (adsdk::AdComponents::Current().NativeLoaded()) adsdk::AdComponents::Current().disableNative();
       Invoke("loadnextscene", 1.f, [this] { loadnextscene(); });
     } else if (time > scenetime && !onetimetimer && !leaving_) {
       // A later visit in the same run: the startup work is done, but the
@@ -160,17 +161,14 @@ void Quorvanelocal::ReadLocalDocument() {
     return;
   }
   adsdk::AdsGuard([&] {
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open " + filePath);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw std::runtime_error("cannot read " + filePath);
-    ParseLocalDocument(text.str());
+    std::string text, why;
+    if (!eng::ReadLocalFile(filePath, &text, &why)) throw std::runtime_error("cannot read " + filePath + ": " + why);
+    ParseLocalDocument(text);
   });
 }
 
 eng::Routine Quorvanelocal::ReadLocalDocumentRoutine(std::string address) {
-  auto www = eng::WebRequest::Get(address);
+  auto www = eng::WebRequest::GetLocal(address);
   while (!www->isDone()) co_await eng::NextFrame{};
   if (www->isNetworkError() || www->isHttpError()) {
     eng::Log::Info("filenotfound");
@@ -181,7 +179,7 @@ eng::Routine Quorvanelocal::ReadLocalDocumentRoutine(std::string address) {
 }
 
 void Quorvanelocal::ParseLocalDocument(const std::string& cipherText) {
-  QuorvaneAds::temp_parsingxml(StringCipher::Decrypt(cipherText, AGameUtils::Cipher_Passwords));
+  QuorvaneAds::temp_parsingxml(adsdk::DecryptDocument(cipherText, xmltype));
 }
 
 void Quorvanelocal::LoadWordsAndDisclaimer() {
@@ -204,7 +202,7 @@ void Quorvanelocal::LoadWordsAndDisclaimer() {
 }
 
 eng::Routine Quorvanelocal::LoadWordsRoutine(std::string address) {
-  auto www = eng::WebRequest::Get(address);
+  auto www = eng::WebRequest::GetLocal(address);
   while (!www->isDone()) co_await eng::NextFrame{};
   if (www->isNetworkError() || www->isHttpError()) {
     eng::Log::Info("filenotfound" + www->error());
@@ -285,27 +283,51 @@ void Quorvanelocal::loadstart_upads() {
     if (!eng::Instantiate(admanagerTemplate, transform()->position(), eng::Quat(1, 0, 0, 0)))
       throw std::runtime_error("the ad manager could not be created");
 
-    AdComponentLinks::Call(AdComponentLinks::request_interestitial, "AdsManagerMainMenu.instance");
-    AdComponentLinks::Call(AdComponentLinks::LoadInterstitial, "AdsFBInterstitialController.instance");
+    adsdk::AdComponents::Current().request_interestitial();
+    adsdk::AdComponents::Current().LoadInterstitial();
 
     admanagercreated = true;
     Need(GifHandlerObj, "GifHandlerObj").SetActive(true);
   });
+  // The house picture is fetched once the house ads come up (just above):
+  // when it is the startup ad of choice, the choice waits for the first
+  // picture (a moment; from the cache at once) instead of passing it over.
+  const bool wait = adsdk::AdsGuard(false, [&] {
+    return NetConnected && !QuorvaneAds::AD_NativePopupFlag && QuorvaneAds::AD_FullScreenHomeFlag &&
+           adsdk::AdComponents::Current().firstPicturePending();
+  });
+  if (wait) {
+    StartCoroutine(WaitForFirstPicture(), "WaitForFirstPicture");
+    return;
+  }
+  StartupAdAndAnalytics();
+}
+
+eng::Routine Quorvanelocal::WaitForFirstPicture() {
+  const double until = eng::Time::realtimeSinceStartup() + kFirstPictureWait;
+  while (eng::Time::realtimeSinceStartup() < until &&
+         adsdk::AdsGuard(false, [] { return adsdk::AdComponents::Current().firstPicturePending(); }))
+    co_await eng::NextFrame{};
+  StartupAdAndAnalytics();
+}
+
+// Steps 6 to 8 of the startup ads: one startup ad, then the Facebook SDK and
+// the "Consent Check" event.
+void Quorvanelocal::StartupAdAndAnalytics() {
   adsdk::AdsGuard([&] {
     if (NetConnected) {
       if (QuorvaneAds::AD_NativePopupFlag) {
         Need(NativePopup, "NativePopup").SetActive(true);
-        AdComponentLinks::Call(AdComponentLinks::OnDialogPopUp, "PopupView.PopupView_ins");
+        adsdk::AdComponents::Current().OnDialogPopUp();
         eng::Log::Info(" native true");
         eng::Time::setTimeScale(0);
-      } else if (QuorvaneAds::AD_FullScreenHomeFlag &&
-                 AdComponentLinks::Read(AdComponentLinks::is_firstAvailable, "FuLLInster_ImageSaver.instance")) {
+      } else if (QuorvaneAds::AD_FullScreenHomeFlag && adsdk::AdComponents::Current().is_firstAvailable()) {
         eng::Log::Info("FULL HOME ADD =============================");
         eng::Time::setTimeScale(1);
         Need(panelhomead, "panelhomead").SetActive(false);
         admanagercreated = false;
-        if (AdComponentLinks::set_isLoadingScene) AdComponentLinks::set_isLoadingScene(true);
-        AdComponentLinks::Call(AdComponentLinks::FullScreenAd, "PopupView.PopupView_ins");
+        adsdk::AdComponents::Current().set_isLoadingScene(true);
+        adsdk::AdComponents::Current().FullScreenAd();
         eng::Time::setTimeScale(0);
       } else {
         eng::Log::Info("startApp in else =============================");
@@ -346,14 +368,14 @@ void Quorvanelocal::ShowStartApp() {
     eng::PlayerPrefs::SetString("StartAppID", AdIDs::StartAppID.value_or(""));
     if (eng::Application::isAndroid()) {
       eng::Log::Info("ShowStartApp*****************");
-      AdComponentLinks::Call(AdComponentLinks::Load_Splash_Ad, "AdsMainManagerController.instance");
+      adsdk::AdComponents::Current().Load_Splash_Ad();
     }
     eng::Log::Info(std::string(TrueFalse(QuorvaneAds::AD_FullScreenHomeFlag)) +
                    "QuorvaneAds.AD_FullScreenHomeFlag==========================");
     eng::Log::Info(std::string(TrueFalse(admanagercreated)) +
                    "Quorvanelocal.admanagercreated==========================");
     eng::Log::Info(
-        std::string(TrueFalse(AdComponentLinks::Read(AdComponentLinks::is_firstAvailable, "FuLLInster_ImageSaver.instance"))) +
+        std::string(TrueFalse(adsdk::AdComponents::Current().is_firstAvailable())) +
         " FuLLInster_ImageSaver.instance.is_firstAvailable==========================");
     Invoke("FullAd", 1.f, [this] { FullAd(); });
   });
@@ -361,12 +383,11 @@ void Quorvanelocal::ShowStartApp() {
 
 void Quorvanelocal::FullAd() {
   adsdk::AdsGuard([&] {
-    if (QuorvaneAds::AD_FullScreenHomeFlag && admanagercreated &&
-        AdComponentLinks::Read(AdComponentLinks::is_firstAvailable, "FuLLInster_ImageSaver.instance")) {
+    if (QuorvaneAds::AD_FullScreenHomeFlag && admanagercreated && adsdk::AdComponents::Current().is_firstAvailable()) {
       admanagercreated = false;
-      if (AdComponentLinks::set_isLoadingScene) AdComponentLinks::set_isLoadingScene(true);
+      adsdk::AdComponents::Current().set_isLoadingScene(true);
       eng::Log::Info("HomeAd Called");
-      AdComponentLinks::Call(AdComponentLinks::HomeAd, "PopupView.PopupView_ins");
+      adsdk::AdComponents::Current().HomeAd();
     } else {
       fbNativeNextUpdate_ = true;
     }
@@ -377,7 +398,7 @@ void Quorvanelocal::laodfbantivead() {
   adsdk::AdsGuard([&] {
     fbNativeCalled = true;
     eng::Log::Info("loading Native called . . . . . . . . .");
-    if (AdComponentLinks::set_native_Start) AdComponentLinks::set_native_Start(true);
+    adsdk::AdComponents::Current().set_native_Start(true);
     Need(disclamerText, "disclamerText").SetActive(false);
     Need(fbnativemedium, "fbnativemedium").SetActive(true);
   });
@@ -457,10 +478,11 @@ eng::Routine Quorvanelocal::FetchIconRoutine(std::string iconUrl, std::string pa
         ok = ok && bool(out);
       }
       if (ok) fs::rename(part, path, ec);
+      // A file that cannot be written (a name too long for the file system,
+      // a full disk) costs this icon only: the prefetch goes on.
       if (!ok || ec) {
         fs::remove(part, ec);
-        eng::Log::Warning("Icon " + package + ".png could not be written to the data folder");
-        co_return;
+        eng::Log::Warning("Icon " + package + ".png could not be written to the data folder; skipped");
       }
     }
   }

@@ -1,6 +1,8 @@
 // The splash controller: brings the ad layer up before the main menu (local
 // document, account and global fetches, startup ad, icon prefetch, loading
 // bar, words and disclaimer) and receives the configuration fetches' results.
+// The ad components of the libraries above are reached through
+// adsdk::AdComponents::Current() (AdComponents.h).
 #pragma once
 #include <functional>
 #include <memory>
@@ -104,6 +106,10 @@ class Quorvanelocal : public KVTNetworkHandlerDelegate {
   eng::Routine LoadWordsRoutine(std::string address);
   eng::Routine ProbeRoutine();
   eng::Routine FetchIconRoutine(std::string iconUrl, std::string package);
+  eng::Routine WaitForFirstPicture();
+  void StartupAdAndAnalytics();
+  // Real seconds the startup ad waits at most for the first house picture.
+  static constexpr double kFirstPictureWait = 2.0;
 
   std::shared_ptr<NetworkHandler> handler_;
   std::shared_ptr<media::Sprite> disclaimerSprite_;

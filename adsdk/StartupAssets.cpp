@@ -27,7 +27,7 @@ eng::Routine LoadPictureInto(std::string address, eng::Ref<eng::GameObject> pane
   auto texture = std::make_shared<media::Texture2D>(512, 512);
   texture->name = address;
   std::shared_ptr<media::Sprite> sprite;
-  auto www = eng::WebRequest::Get(address);
+  auto www = eng::WebRequest::GetLocal(address);
   while (!www->isDone()) co_await eng::NextFrame{};
   if (www->isNetworkError() || www->isHttpError()) {
     eng::Log::Info("filenotfound" + www->error());

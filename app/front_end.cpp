@@ -1,5 +1,6 @@
 #include "app/front_end.h"
 
+#include "inspector/AdInspector.h"
 #include "platform/audio/null_audio.h"
 #include "platform/audio/sdl_audio.h"
 #include "platform/engine/log.h"
@@ -26,6 +27,8 @@ render::Window* InstallFrontEnd(eng::Engine& engine, const FrontEndOptions& opti
     movie::SetPlayer(std::make_shared<movie::ScreenMoviePlayer>());
   else
     movie::SetPlayer(std::make_shared<movie::NullMoviePlayer>());
+  // The ad inspector's keys (F9, and Esc while it is open).
+  inspector::AdInspector::Install(engine);
   return window;
 }
 

@@ -12,7 +12,9 @@
 #include <map>
 #include <memory>
 
+#include "app/house_ad_scenes.h"
 #include "app/lot_scene.h"
+#include "app/native_ads.h"
 #include "app/options.h"
 #include "app/scene_parts.h"
 #include "controls/Controls.h"
@@ -26,8 +28,11 @@
 #include "game/ContainerDoor.h"
 #include "game/ContainerTriggerinside.h"
 #include "game/FaceCamera.h"
+#include "game/DrivingAids.h"
 #include "game/GameManager.h"
+#include "game/LevelAudio.h"
 #include "game/LevelHud.h"
+#include "game/LevelScore.h"
 #include "game/MissionStatment.h"
 #include "game/ObjectivesHandler.h"
 #include "game/Parker.h"
@@ -350,6 +355,9 @@ Screens BuildScreens(const game::LevelLayout& level) {
   RT(mapView)->Place({0.5f, 0.5f}, {224, 224}, {0, 0});
   auto* raw = mapView->AddComponent<ui::RawImage>();
   raw->raycastTarget = false;
+  // The cross-promotion icon at the left edge, between the pause button and
+  // the steering wheel.
+  AddCrossPromoIcon(s.gameplay, 0.65f, 100);
   s.gameplay->SetActive(false);
 
   // Pause, success, fail.
@@ -384,6 +392,10 @@ Screens BuildScreens(const game::LevelLayout& level) {
   MakeButton(s.fail, "MainMenuButton", "MENU", {0.5f, 0.5f}, {240, 64}, {0, -80}, Flow(&GameManager::MainMenu),
              Color(0.45f, 0.45f, 0.5f));
 
+  // Beside the end screens' cards.
+  AddCrossPromoIcon(s.success, 0.5f);
+  AddCrossPromoIcon(s.fail, 0.5f);
+  AddLevelNativeAds(s.pause, s.success, s.fail);
   s.mission->SetActive(false);  // the flow controller shows it at level start
   return s;
 }
@@ -580,6 +592,17 @@ void BuildLevelScene(eng::Scene& scene, int buildIndex) {
   auto* hud = gmGo->AddComponent<LevelHud>();
   hud->objectiveText.reset(s.objective);
   hud->jingles.reset(gmGo->AddComponent<audio::AudioSource>());
+
+  // Contacts, stars and the best result; the driving aids; the briefing's
+  // plan; the sounds of driving.
+  auto* score = gmGo->AddComponent<LevelScore>();
+  score->timeLimit = level.time;
+  score->level = shown;
+  game::BuildResultRows(s.success, score);
+  game::BuildTargetGuide(s.gameplay);
+  game::BuildRearView(s.gameplay, ~eng::LayerMask::Bit(MiniMapLayer()) & ~eng::LayerMask::Bit(eng::kUILayer));
+  game::BuildBriefingPlan(s.mission, level);
+  GameObject::Create("LevelAudio")->AddComponent<LevelAudio>()->output = SoundsManager::SoundMixer()->FindGroup("Sound");
 
   if (Current().autoplay) {
     auto* pilot = GameObject::Create("Autopilot")->AddComponent<game::Autopilot>();

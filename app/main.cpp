@@ -15,7 +15,11 @@
 #include "app/scenes.h"
 #include "app/screenshot_tour.h"
 #include "app/wiring.h"
+#include "inspector/AdInspector.h"
+#include "inspector/InspectorState.h"
+#include "platform/ads/ledger.h"
 #include "platform/ads/simulation.h"
+#include "platform/analytics/event_log.h"
 #include "platform/android/device.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
@@ -24,6 +28,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
 #include "platform/net/websystem.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/screenshot.h"
 
 namespace {
@@ -84,10 +89,8 @@ int main(int argc, char** argv) {
   if (!opts.headless) eng::Time::setTargetFrameRate(60);
   app::FrontEndOptions fe;
   fe.kind = opts.headless ? app::FrontEnd::Headless : app::FrontEnd::Window;
-  if (opts.windowWidth > 0) {
-    fe.window.width = opts.windowWidth;
-    fe.window.height = opts.windowHeight;
-  }
+  fe.window.width = opts.windowWidth;
+  fe.window.height = opts.windowHeight;
   app::InstallFrontEnd(engine, fe);
   if (opts.quality >= 0) eng::Application::setQualityLevel(opts.quality);
   engine.Own<eng::WebRequestSystem>();
@@ -110,6 +113,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   eng::SceneManager::LoadScene(start);
+  if (inspector::Page page; !opts.inspector.empty() && inspector::PageFromName(opts.inspector, page))
+    if (inspector::AdInspector* a = inspector::AdInspector::Open()) a->ShowPage(page);
 
   // A load asked for before the first frame happens at that frame's end;
   // step once so the first scene is there from frame 1 on.
@@ -138,10 +143,22 @@ int main(int argc, char** argv) {
     if (opts.headless && eng::WebRequests::running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     engine.Step();
   }
+  if (shotAtEnd && !shotAsked && (opts.frames >= 0 || opts.seconds >= 0)) {
+    // One frame outran the guess (a loaded machine): the frame drawn now is
+    // the last one drawn.
+    render::RequestScreenshot(opts.screenshot, eng::Time::frameCount() + 1);
+    engine.Step();
+    shotAsked = true;
+  }
   if (shotAtEnd && !shotAsked)
     eng::Log::Warning("Screenshot: the run ended before a frame limit (--frames or --seconds); " + opts.screenshot +
                       " not written");
   if (opts.summary) PrintSummary();
+  if (!opts.inspectAds.empty()) inspector::WriteSnapshot(opts.inspectAds);
   engine.UnloadEverything();
+  // Exit: what the session stored is written and synced, the sinks closed.
+  ads::Ledger::Flush();
+  analytics::EventLog::Close();
+  eng::PlayerPrefs::Close();
   return 0;
 }

@@ -6,13 +6,17 @@
 namespace eng {
 class GameObject;
 }
+namespace ui {
+class Text;
+}
 
 namespace app {
 
 // `canvas`: the menu's canvas; `garage`: the panel that holds the daily,
 // gift and video buttons; `video`: the rewarded-video button (may be null);
-// `autopilotHost`: where the menu autopilot lives (null without --autoplay).
+// `balance`: the coin label (null: no feedback on it); `autopilotHost`:
+// where the menu autopilot lives (null without --autoplay).
 void AttachMenuRewards(eng::GameObject* canvas, eng::GameObject* garage, eng::GameObject* video,
-                       eng::GameObject* autopilotHost);
+                       ui::Text* balance, eng::GameObject* autopilotHost);
 
 }  // namespace app

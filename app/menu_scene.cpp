@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/house_ad_scenes.h"
 #include "app/menu_rewards.h"
+#include "app/native_ads.h"
 #include "app/options.h"
 #include "app/showroom.h"
 #include "app/startup_scenes.h"
@@ -14,9 +16,11 @@
 #include "controls/Settings.h"
 #include "controls/SoundsManager.h"
 #include "game/LevelData.h"
+#include "inspector/InspectorTapOpener.h"
 #include "mediation/Mediation.h"
 #include "menu/GarageLabels.h"
 #include "menu/GarageNotice.h"
+#include "menu/StorageNotice.h"
 #include "menu/LevelSelectCarousel.h"
 #include "menu/LoadingProgress.h"
 #include "menu/MainMenuHandler.h"
@@ -70,6 +74,34 @@ void Click(const eng::Ref<MainMenuHandler>& h) {
 }
 
 // ---- the panels ----
+
+// The level loading screen's native ads either side of its title and bar,
+// over the tip: the Audience Network ad on the left, the house GIF on the right.
+void AddLoadingNativeAds(GameObject* screen, std::vector<GameObject*> centre, GameObject* tip) {
+  NativeAdPlacement right;
+  right.type = NativeAdtype::Splashloading;
+  right.place = Adplacementtype::LoadingRight;
+  right.tag = "Loading";
+  right.avoid = std::move(centre);
+  right.floor = tip;
+  right.landscapeMax = {380, 440};
+  right.portraitMax = {760, 760};
+  AddNativeAdPair(screen, right, NativeAdtype::Levelloading, Adplacementtype::LoadingLeft);
+}
+
+// The exit prompt's native ad beside its card (below it on a tall screen).
+void AddExitNativeAd(GameObject* panel, GameObject* card) {
+  NativeAdPlacement p;
+  p.type = NativeAdtype::Exit;
+  p.place = Adplacementtype::Exit;
+  p.tag = "Panal";
+  p.avoid = {card};
+  p.landscape = houseads::NativeAdSlot::Side::Right;
+  p.portrait = houseads::NativeAdSlot::Side::Below;
+  p.landscapeMax = {320, 460};
+  p.portraitMax = {1040, 620};
+  AddNativeAd(panel, "NativeAd", p);
+}
 
 GameObject* Backdrop(const std::string& name, GameObject* parent, Color c = Color(0.04f, 0.05f, 0.08f, 0.78f)) {
   GameObject* p = w::Fill(name, parent);
@@ -166,6 +198,8 @@ GameObject* BuildLevelSelect(GameObject* canvas, const eng::Ref<MainMenuHandler>
       if (level < int(names.size()))
         w::Label("Name", bg, {0.5f, 0}, {160, 44}, {0, 34}, names[size_t(level)], 17, ui::TextAnchor::MiddleCenter,
                  pal::kText);
+      car->bests.emplace_back(w::Label("Best", bg, {0.5f, 0}, {160, 26}, {0, 6}, "", 16, ui::TextAnchor::MiddleCenter,
+                                       Color(1.f, 0.85f, 0.3f, 1), ui::FontStyle::Bold));
       GameObject* lock = w::Fill("Lock", bg);
       w::AddImage(lock, Color(0.05f, 0.06f, 0.09f, 0.88f));  // takes the pointer: a locked card cannot be pressed
       BuildLockGlyph(lock);
@@ -237,11 +271,17 @@ Built BuildUi(GameObject* spawn) {
            Color(0.45f, 0.3f, 0.0f, 1), ui::FontStyle::Bold);
   h->currency.reset(w::Label("CoinsLabel", top, {1, 0.5f}, {150, 50}, {-415, 0}, "0", 32, ui::TextAnchor::MiddleLeft,
                              pal::kText, ui::FontStyle::Bold));
+  // Five quick taps on the balance open the ad inspector (a phone has no F9).
+  h->currency->raycastTarget = true;
+  h->currency->gameObject()->AddComponent<inspector::InspectorTapOpener>();
 
   // Panels, in the order of the handler's list: garage, modes, tracks,
   // levels (the one "CalledByNext" opens), settings, exit.
   GameObject* garage = w::Fill("GaragePanel", canvas);
   out.garagePanel = garage;
+  // The cross-promotion icon at the left edge, between the top bar and the
+  // previous-vehicle arrow.
+  AddCrossPromoIcon(garage, 0.78f);
   eng::Ref<GameObject> G(garage);
 
   auto* statsUi = w::Element("SpecPanels", garage, {1, 0.5f}, {380, 330}, {-215, 105})->AddComponent<PlayerCarsSpecUI>();
@@ -378,6 +418,7 @@ Built BuildUi(GameObject* spawn) {
     H->QuitNo();
     H->EnableMenu(G.get());
   });
+  AddExitNativeAd(exitPanel, card);
 
   eng::Ref<GameObject> SP(settingsPanel), EP(exitPanel);
   w::MakeButton("SettingsButton", top, {1, 0.5f}, {150, 52}, {-205, 0}, "SETTINGS", pal::kBlue, 22, [H, SP] {
@@ -392,22 +433,33 @@ Built BuildUi(GameObject* spawn) {
     H->EnableMenu(EP.get());
   });
 
+  // Under the top bar, over every panel (below the loading screens): the
+  // player's progress not being saved.
+  GameObject* storageBox = w::Element("StorageNotice", canvas, {0.5f, 1}, {700, 40}, {0, -98});
+  w::AddImage(storageBox, Color(0.55f, 0.1f, 0.1f, 0.92f), false);
+  auto* storage = handlerGo->AddComponent<StorageNotice>();
+  storage->box.reset(storageBox);
+  storage->label.reset(w::AddLabel(storageBox, "", 18, ui::TextAnchor::MiddleCenter, pal::kText, ui::FontStyle::Bold));
+
   // The graphics buttons' short overlay, and the loading screen before a level.
   GameObject* overlay = Backdrop("LoadingOverlay", canvas, Color(0.02f, 0.03f, 0.05f, 0.9f));
   w::Label("Text", overlay, {0.5f, 0.5f}, {800, 60}, {0, 0}, "APPLYING GRAPHICS...", 36, ui::TextAnchor::MiddleCenter,
            pal::kText, ui::FontStyle::Bold);
   GameObject* loading = Backdrop("LoadingScreen", canvas, Color(0.06f, 0.08f, 0.13f, 1));
-  w::Label("Title", loading, {0.5f, 0.5f}, {900, 100}, {0, 150}, "PARKADE", 84, ui::TextAnchor::MiddleCenter,
-           pal::kAccent, ui::FontStyle::Bold);
+  ui::Text* loadingTitle = w::Label("Title", loading, {0.5f, 0.5f}, {520, 100}, {0, 150}, "PARKADE", 84,
+                                    ui::TextAnchor::MiddleCenter, pal::kAccent, ui::FontStyle::Bold);
   auto* progress = loading->AddComponent<LoadingProgress>();
   progress->duration = MainMenuHandler::kLevelLoadDelay;
-  progress->details.reset(w::Label("Details", loading, {0.5f, 0.5f}, {900, 40}, {0, 60}, "", 28,
+  progress->details.reset(w::Label("Details", loading, {0.5f, 0.5f}, {560, 40}, {0, 60}, "", 28,
                                    ui::TextAnchor::MiddleCenter));
-  progress->bar.reset(w::MakeBar("Bar", loading, {0.5f, 0.5f}, {700, 26}, {0, -10}, 0, pal::kAccent));
+  progress->bar.reset(w::MakeBar("Bar", loading, {0.5f, 0.5f}, {480, 26}, {0, -10}, 0, pal::kAccent));
   progress->percent.reset(w::Label("Percent", loading, {0.5f, 0.5f}, {200, 40}, {0, -50}, "0%", 24,
                                    ui::TextAnchor::MiddleCenter, pal::kDimText));
   progress->tip.reset(w::Label("Tip", loading, {0.5f, 0}, {1000, 40}, {0, 80}, "", 22, ui::TextAnchor::MiddleCenter,
                                pal::kDimText));
+  AddLoadingNativeAds(loading, {loadingTitle->gameObject(), progress->details->gameObject(),
+                                progress->bar->gameObject(), progress->percent->gameObject()},
+                      progress->tip->gameObject());
 
   h->Menus = {eng::Ref<GameObject>(garage), eng::Ref<GameObject>(modes),         eng::Ref<GameObject>(tracks),
               eng::Ref<GameObject>(levels), eng::Ref<GameObject>(settingsPanel), eng::Ref<GameObject>(exitPanel)};
@@ -459,7 +511,7 @@ void BuildMenuScene() {
   GameObject* video = mediation::AttachMenuCallPoints(b.garagePanel, b.handler->loadingScreen.get());
   if (video) ui::RectTransform::Of(video)->Place({0, 0}, {295, 64}, {167.5f, 130}, {0.5f, 0.5f});
   AttachMenuRewards(b.garagePanel->transform()->parent()->gameObject(), b.garagePanel, video,
-                    Current().autoplay ? b.handler->gameObject() : nullptr);
+                    b.handler->currency.get(), Current().autoplay ? b.handler->gameObject() : nullptr);
   auto* turn = spawn->AddComponent<ShowcaseTurntable>();
   turn->handler.reset(b.handler);
   turn->showcaseCamera.reset(camera);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "inspector/InspectorPages.h"
+
 namespace app {
 namespace {
 Options g_current;
@@ -60,10 +62,14 @@ std::string HelpText() {
                            usual origin (documents, probe, icons, house ads) is
                            fetched from there; with --no-config-server, from a server
                            of your own (adconfig serve --port N)
+  --window WxH             window size (default 1280x720; 720x1280 for a portrait phone)
   --summary                print a JSON summary on stdout at exit
-  --window WxH             size of the window in pixels (e.g. 720x1280)
   --quality N              graphics quality level 0-5 (0 fastest, 5 richest)
   --screenshot-tour DIR    write a picture of every screen and level into DIR, then quit
+  --inspect-ads FILE       write the ad inspector's state (placements, networks, decisions,
+                           configuration, tests) as JSON to FILE when the run ends
+  --inspector PAGE         open the ad inspector (F9) at start on a page: placements,
+                           networks, decisions, config or test
   --help                   this text
 )";
 }
@@ -132,21 +138,29 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     } else if (a == "--config-port") {
       if (!value(v) || !ToInt(v, n) || n < 0 || n > 65535) return Fail(error, "--config-port needs a port");
       o.configPort = int(n);
+    } else if (a == "--window") {
+      if (!value(v)) return std::nullopt;
+      const size_t x = v.find('x');
+      long long w = 0, h = 0;
+      if (x == std::string::npos || !ToInt(v.substr(0, x), w) || !ToInt(v.substr(x + 1), h) || w < 160 || h < 160 ||
+          w > 7680 || h > 7680)
+        return Fail(error, "--window needs a size such as 720x1280 (160 to 7680 a side)");
+      o.windowWidth = int(w);
+      o.windowHeight = int(h);
     } else if (a == "--summary") {
       o.summary = true;
-    } else if (a == "--window") {
-      int w = 0, h = 0;
-      char x = 0;
-      if (!value(v) || std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 || w > 8192 ||
-          h > 8192)
-        return Fail(error, "--window needs a size such as 1280x720");
-      o.windowWidth = w;
-      o.windowHeight = h;
     } else if (a == "--screenshot-tour") {
       if (!value(o.screenshotTour)) return std::nullopt;
     } else if (a == "--quality") {
       if (!value(v) || !ToInt(v, n) || n < 0 || n > 5) return Fail(error, "--quality needs a level from 0 to 5");
       o.quality = int(n);
+    } else if (a == "--inspect-ads") {
+      if (!value(o.inspectAds)) return std::nullopt;
+    } else if (a == "--inspector") {
+      if (!value(o.inspector)) return std::nullopt;
+      inspector::Page page;
+      if (!inspector::PageFromName(o.inspector, page))
+        return Fail(error, "--inspector needs a page: placements, networks, decisions, config or test");
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else {

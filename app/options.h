@@ -26,10 +26,13 @@ struct Options {
   int screenshotFrame = -1;
   bool noConfigServer = false;
   int configPort = -1;
+  int windowWidth = 1280;  // window size in screen points (--window WxH)
+  int windowHeight = 720;
   bool summary = false;
-  int windowWidth = 0, windowHeight = 0;  // 0: the window's default size
-  int quality = -1;                       // graphics level 0..5; -1: the default
-  std::string screenshotTour;             // folder for a tour of every screen and level
+  int quality = -1;            // graphics level 0..5; -1: the default
+  std::string screenshotTour;  // folder for a tour of every screen and level
+  std::string inspectAds;  // write the ad inspector's state (JSON) here when the run ends
+  std::string inspector;   // open the ad inspector at start on this page
   bool help = false;
 };
 

@@ -10,11 +10,14 @@
 #include "adsdk/GameId.h"
 #include "adsdk/LoadingBarAnimation.h"
 #include "adsdk/Quorvanelocal.h"
+#include "app/house_ad_scenes.h"
+#include "app/native_ads.h"
 #include "app/options.h"
 #include "build_settings.h"
 #include "controls/SoundsManager.h"
 #include "houseads/AdsConsentFirstController.h"
 #include "houseads/InitializePanels.h"
+#include "houseads/PopupView.h"
 #include "houseads/PrivacyTextGetter.h"
 #include "houseads/Privacy_PolicyUIText.h"
 #include "menu/MenuAutopilot.h"
@@ -131,6 +134,8 @@ void BuildConsentScene() {
   }
   auto* privacyText = canvas->AddComponent<Privacy_PolicyUIText>();
   privacyText->privacyUI.emplace_back(privacy);
+  // Back on the first screen leaves the app, as on a phone.
+  canvas->AddComponent<ui::BackAction>()->action = [] { eng::Application::Quit(); };
 
   if (Current().autoplay) {
     auto* a = controllerGo->AddComponent<MenuAutopilot>();
@@ -140,6 +145,21 @@ void BuildConsentScene() {
 
 // ---- scene 1: splash ----
 
+// The splash's two native ads either side of the title, over the loading
+// words: the Audience Network ad on the left, the house GIF on the right.
+// Returns the right one.
+static GameObject* AddSplashNativeAds(GameObject* holder, GameObject* title, GameObject* words) {
+  NativeAdPlacement right;
+  right.type = NativeAdtype::Splashloading;
+  right.place = Adplacementtype::SplashRight;
+  right.tag = "Splash";
+  right.avoid = {title};
+  right.floor = words;
+  right.landscapeMax = {400, 420};
+  right.portraitMax = {760, 760};
+  return AddNativeAdPair(holder, right, NativeAdtype::StartSplash, Adplacementtype::SplashLeft);
+}
+
 void BuildSplashScene() {
   eng::BuildScope scope;
   MakeGameId();
@@ -148,8 +168,9 @@ void BuildSplashScene() {
   w::AddImage(w::Fill("Background", canvas), Color(0.05f, 0.07f, 0.11f, 1));
   GameObject* splashPicture = PictureElement("LoadingSplash", canvas, {0.5f, 0.5f}, {1280, 720}, {0, 0});
   // The startup picture carries the title off the phone; on the phone it is not shown.
-  w::Label("Title", canvas, {0.5f, 0.5f}, {900, 100}, {0, 200}, eng::Application::isAndroid() ? "PARKADE" : "", 84,
-           ui::TextAnchor::MiddleCenter, pal::kAccent, ui::FontStyle::Bold);
+  ui::Text* title = w::Label("Title", canvas, {0.5f, 0.5f}, {520, 100}, {0, 200},
+                             eng::Application::isAndroid() ? "PARKADE" : "", 84, ui::TextAnchor::MiddleCenter,
+                             pal::kAccent, ui::FontStyle::Bold);
 
   GameObject* bar = w::Element("LoadingBar", canvas, {0.5f, 0}, {760, 26}, {0, 190});
   w::AddImage(bar, Color(0.18f, 0.2f, 0.26f, 1), false);
@@ -170,12 +191,14 @@ void BuildSplashScene() {
   w::AddImage(homeAd, pal::kPanel, false);
   w::AddLabel(homeAd, "MORE GAMES", 22, ui::TextAnchor::MiddleCenter, pal::kAccent, ui::FontStyle::Bold);
 
-  // Holders of the native-ad, GIF and popup components the ad manager brings.
+  // The native pop-up's backdrop, the house ads' long-lived object (brought up
+  // once the configuration is read) and the native-ad holders.
   GameObject* nativePopup = w::Fill("NativePopup", canvas);
-  GameObject* gifHandler = GameObject::Create("GifHandler");
-  GameObject* nativeMedium = w::Element("FBNativeMedium", canvas, {0.5f, 0.5f}, {700, 360}, {0, 40});
-  GameObject* nativeSmall = w::Element("FBNativeSmall", canvas, {0.5f, 0}, {700, 120}, {0, 60});
-  for (GameObject* g : {nativePopup, gifHandler, nativeMedium, nativeSmall}) g->SetActive(false);
+  w::AddImage(nativePopup, Color(0, 0, 0, 0.35f));
+  GameObject* gifHandler = MakeHouseAdsHolder();
+  GameObject* nativeMedium = w::Fill("FBNativeMedium", canvas);
+  GameObject* nativeSmall = AddSplashNativeAds(nativeMedium, title->gameObject(), words->gameObject());
+  for (GameObject* g : {nativePopup, gifHandler, nativeMedium}) g->SetActive(false);
 
   GameObject* cameraGo = GameObject::Create(startup_paths::kSplashCamera);
   MakeCamera(cameraGo);
@@ -190,6 +213,8 @@ void BuildSplashScene() {
   q->panelhomead.reset(homeAd);
   q->load_Text.reset(words);
   cameraGo->AddComponent<PrivacyTextGetter>()->G_loadingsplash.reset(splashPicture);
+  // The new-game dialog and the house picture over the startup screen.
+  GameObject::Create("PopupView")->AddComponent<PopupView>();
 }
 
 void RegisterStartupScenes() {

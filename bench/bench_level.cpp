@@ -104,6 +104,20 @@ double Mean(const std::vector<double>& v) {
   return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
 }
 
+// The drive is the same every run, frame for frame; the quickest of each
+// frame's runs leaves out what other processes on the machine cost it.
+void Quickest(benchmark::State& state, const std::vector<std::vector<double>>& runs) {
+  if (runs.empty()) return;
+  std::vector<double> quickest = runs.front();
+  for (const auto& r : runs) {
+    if (r.size() != quickest.size()) return;  // not the same drive: no such figure
+    for (size_t i = 0; i < r.size(); ++i) quickest[i] = std::min(quickest[i], r[i]);
+  }
+  state.counters["quickest_median_us"] = Percentile(quickest, 50);
+  state.counters["quickest_p99_us"] = Percentile(quickest, 99);
+  state.counters["quickest_mean_us"] = Mean(quickest);
+}
+
 void BM_BusiestLevelFrame(benchmark::State& state) {
   LevelRun run(kBusiestLevel);
   std::vector<double> frames;
@@ -140,16 +154,7 @@ void BM_BusiestLevelFrame(benchmark::State& state) {
   state.counters["mean_us"] = mean;
   state.counters["bullet_us"] = bullet;  // stepSimulation per frame, same frames
   state.counters["mean_over_bullet"] = bullet > 0 ? mean / bullet : 0;
-  // The drive is the same every run, frame for frame; the quickest of each
-  // frame's runs leaves out what other processes on the machine cost it.
-  std::vector<double> quickest = runs.front();
-  for (const auto& r : runs) {
-    if (r.size() != quickest.size()) return;  // not the same drive: no such figure
-    for (size_t i = 0; i < r.size(); ++i) quickest[i] = std::min(quickest[i], r[i]);
-  }
-  state.counters["quickest_median_us"] = Percentile(quickest, 50);
-  state.counters["quickest_p99_us"] = Percentile(quickest, 99);
-  state.counters["quickest_mean_us"] = Mean(quickest);
+  Quickest(state, runs);
 }
 BENCHMARK(BM_BusiestLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -199,6 +204,7 @@ void BM_LevelFrameWith(benchmark::State& state) {
   const int vehicles = int(state.range(0)), props = int(state.range(1));
   LevelRun run(0);
   std::vector<double> frames;
+  std::vector<std::vector<double>> runs;
   int asleep = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -215,8 +221,10 @@ void BM_LevelFrameWith(benchmark::State& state) {
       if (v->gameObject()->name() == "BenchParked" && v->rigidbody()) v->rigidbody()->Sleep();
     asleep = ParkedAsleep();
     state.ResumeTiming();
+    const size_t first = frames.size();
     LevelRun::Drive(*engine, frames, 1800);
     state.PauseTiming();
+    runs.emplace_back(frames.begin() + long(first), frames.end());
     state.counters["renderers"] = double(render::MeshRenderer::All().size());
     if (auto* dl = render::HeadlessDrawList()) state.counters["draw_calls"] = double(dl->drawCalls());
     engine.reset();
@@ -227,6 +235,7 @@ void BM_LevelFrameWith(benchmark::State& state) {
   state.counters["mean_us"] = Mean(frames);
   state.counters["median_us"] = Percentile(frames, 50);
   state.counters["p99_us"] = Percentile(frames, 99);
+  Quickest(state, runs);
 }
 BENCHMARK(BM_LevelFrameWith)
     ->ArgNames({"vehicles", "props"})
@@ -239,6 +248,6 @@ BENCHMARK(BM_LevelFrameWith)
     ->Args({0, 50})
     ->Args({0, 200})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(3);
 
 }  // namespace

@@ -65,6 +65,7 @@ void BM_WindowLevelFrame(benchmark::State& state) {
     fo.kind = app::FrontEnd::Window;
     fo.window.vsync = false;
     fo.window.resizable = false;
+    fo.window.followFocus = false;  // the drive is measured whatever has the focus
     fo.sound = false;
     render::Window* w = app::InstallFrontEnd(*engine, fo);
     if (!w) {

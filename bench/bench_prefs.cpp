@@ -1,12 +1,16 @@
-// Stored settings: a cached get, and a durable set (synced before it returns)
-// with its latency percentiles, measured per call.
+// Stored settings: a cached get, and a durable set (in the log when it
+// returns) with its latency percentiles measured per call, back to back and
+// spaced out the way the game makes them, beside a bare SQLite upsert with
+// the same pragmas.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/prefs/prefs.h"
@@ -94,5 +98,84 @@ void BM_SetIntBatchOf10(benchmark::State& state) {
   Percentiles(state, us);
 }
 BENCHMARK(BM_SetIntBatchOf10)->Iterations(2000);
+
+// The game writes one value at a time with pauses between (a level end, a
+// purchase, a slider): each set meets a log the store's thread has already
+// checkpointed.
+constexpr auto kGameSpacing = std::chrono::milliseconds(120);
+
+void BM_SetIntSpaced(benchmark::State& state) {
+  TempStore store;
+  const std::string key = "Currency";
+  std::vector<double> us;
+  us.reserve(size_t(state.max_iterations));
+  int v = 0;
+  for (auto _ : state) {
+    std::this_thread::sleep_for(kGameSpacing);
+    auto t0 = std::chrono::steady_clock::now();
+    PlayerPrefs::SetInt(key, ++v);
+    auto t1 = std::chrono::steady_clock::now();
+    double d = std::chrono::duration<double, std::micro>(t1 - t0).count();
+    us.push_back(d);
+    state.SetIterationTime(d / 1e6);
+  }
+  Percentiles(state, us);
+}
+BENCHMARK(BM_SetIntSpaced)->Iterations(200)->UseManualTime();
+
+// The same upsert on a bare connection: WAL, synchronous=NORMAL, the same
+// log size limit and schema, SQLite's own automatic checkpoint.
+struct BareDb {
+  std::string dir;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  BareDb() {
+    std::string tmpl = (fs::temp_directory_path() / "parkade-bench-bare-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) dir = tmpl;
+    sqlite3_open((dir + "/bare.sqlite3").c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=1048576;"
+                 "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"
+                 " WITHOUT ROWID",
+                 nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO prefs(key, type, value) VALUES(?1, 0, ?2) "
+                       "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+                       -1, &upsert, nullptr);
+  }
+  ~BareDb() {
+    sqlite3_finalize(upsert);
+    sqlite3_close(db);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  void Set(int v) {
+    sqlite3_bind_text(upsert, 1, "Currency", -1, SQLITE_STATIC);
+    sqlite3_bind_int(upsert, 2, v);
+    sqlite3_step(upsert);
+    sqlite3_reset(upsert);
+  }
+};
+
+void BareUpsert(benchmark::State& state, bool spaced) {
+  BareDb bare;
+  std::vector<double> us;
+  us.reserve(size_t(state.max_iterations));
+  int v = 0;
+  for (auto _ : state) {
+    if (spaced) std::this_thread::sleep_for(kGameSpacing);
+    auto t0 = std::chrono::steady_clock::now();
+    bare.Set(++v);
+    auto t1 = std::chrono::steady_clock::now();
+    double d = std::chrono::duration<double, std::micro>(t1 - t0).count();
+    us.push_back(d);
+    state.SetIterationTime(d / 1e6);
+  }
+  Percentiles(state, us);
+}
+void BM_BareSqliteUpsert(benchmark::State& state) { BareUpsert(state, false); }
+void BM_BareSqliteUpsertSpaced(benchmark::State& state) { BareUpsert(state, true); }
+BENCHMARK(BM_BareSqliteUpsert)->Iterations(5000)->UseManualTime();
+BENCHMARK(BM_BareSqliteUpsertSpaced)->Iterations(200)->UseManualTime();
 
 }  // namespace

@@ -203,7 +203,7 @@ void SessionMemory(benchmark::State& state, bool window) {
 }
 void BM_SessionMemoryWindow(benchmark::State& s) { SessionMemory(s, true); }
 void BM_SessionMemoryHeadless(benchmark::State& s) { SessionMemory(s, false); }
-BENCHMARK(BM_SessionMemoryHeadless)->Arg(360)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_SessionMemoryWindow)->Arg(360)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_SessionMemoryHeadless)->Arg(600)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_SessionMemoryWindow)->Arg(600)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

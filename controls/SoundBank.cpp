@@ -7,8 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <chrono>
-#include <future>
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -65,11 +64,15 @@ struct Tune {
   bool drive;  // level tunes: busier hats and a pumping bass
 };
 
-std::vector<int16_t> Render(const Tune& t) {
+// Samples in a tune: the four-bar progression twice, the lead only the second time.
+size_t Frames(const Tune& t) {
   const float beat = 60.f / float(t.bpm);
-  const int bars = 8;  // the four-bar progression twice, the lead only the second time
-  const float total = bars * 4 * beat;
-  const size_t n = size_t(total * kRate);
+  return size_t(8 * 4 * beat * kRate);
+}
+
+std::vector<int16_t> Render(const Tune& t, const std::atomic<bool>& stop) {
+  const float beat = 60.f / float(t.bpm);
+  const size_t n = Frames(t);
   std::vector<float> mix(n, 0.f);
   uint32_t noise = 0x1234567u;
   auto rnd = [&]() {
@@ -79,6 +82,7 @@ std::vector<int16_t> Render(const Tune& t) {
     return float(noise & 0xffff) / 32768.f - 1.f;
   };
   for (size_t i = 0; i < n; ++i) {
+    if ((i & 4095) == 0 && stop) return {};
     double time = double(i) / kRate;
     int beatIndex = int(time / beat);
     float inBeat = time - beatIndex * beat;
@@ -155,8 +159,11 @@ std::vector<int16_t> Render(const Tune& t) {
   return out;
 }
 
+// The tunes are made where they are heard (see audio::AudioClip::Generated):
+// never in headless runs, off the main thread in the window.
 std::shared_ptr<audio::AudioClip> Make(const Tune& t) {
-  return audio::AudioClip::FromSamples(t.name, kRate, 1, Render(t));
+  return audio::AudioClip::Generated(t.name, kRate, 1, Frames(t),
+                                     [t](const std::atomic<bool>& stop) { return Render(t, stop); });
 }
 
 }  // namespace
@@ -167,45 +174,34 @@ struct Music {
   std::vector<std::shared_ptr<audio::AudioClip>> menu, level;
 };
 
-Music MakeMusic() {
-  Music m;
-  m.menu.push_back(Make({"MenuTheme_Sunday", 96, {60, 57, 53, 55}, {false, true, false, false},
-                         {5, 0, 3, 5, 6, 5, 3, 0, 2, 3, 2, 1, 2, 0, 0, 0}, 0.10f, false}));
-  m.menu.push_back(Make({"MenuTheme_Showroom", 88, {62, 58, 65, 60}, {true, false, false, false},
-                         {1, 3, 5, 8, 7, 5, 0, 0, 4, 5, 4, 2, 1, 0, 0, 0}, 0.09f, false}));
-  m.level.push_back(Make({"LevelTheme_Lot", 118, {57, 53, 60, 55}, {true, false, false, false},
-                          {1, 1, 3, 5, 5, 3, 1, 0, 4, 4, 3, 2, 1, 2, 3, 0}, 0.08f, true}));
-  m.level.push_back(Make({"LevelTheme_Harbour", 126, {52, 55, 57, 50}, {true, false, true, false},
-                          {5, 0, 5, 6, 8, 6, 5, 0, 3, 0, 3, 5, 2, 0, 1, 0}, 0.08f, true}));
-  return m;
-}
-
-std::mutex g_musicMutex;
-std::shared_future<Music>& MusicFuture() {
-  static std::shared_future<Music> f;
-  return f;
-}
-
 const Music& GetMusic() {
-  SoundBank::Prepare();
-  std::shared_future<Music> f;
-  {
-    std::lock_guard<std::mutex> lock(g_musicMutex);
-    f = MusicFuture();
-  }
-  return f.get();
+  static const Music m = [] {
+    Music m;
+    m.menu.push_back(Make({"MenuTheme_Sunday", 96, {60, 57, 53, 55}, {false, true, false, false},
+                           {5, 0, 3, 5, 6, 5, 3, 0, 2, 3, 2, 1, 2, 0, 0, 0}, 0.10f, false}));
+    m.menu.push_back(Make({"MenuTheme_Showroom", 88, {62, 58, 65, 60}, {true, false, false, false},
+                           {1, 3, 5, 8, 7, 5, 0, 0, 4, 5, 4, 2, 1, 0, 0, 0}, 0.09f, false}));
+    m.level.push_back(Make({"LevelTheme_Lot", 118, {57, 53, 60, 55}, {true, false, false, false},
+                            {1, 1, 3, 5, 5, 3, 1, 0, 4, 4, 3, 2, 1, 2, 3, 0}, 0.08f, true}));
+    m.level.push_back(Make({"LevelTheme_Harbour", 126, {52, 55, 57, 50}, {true, false, true, false},
+                            {5, 0, 5, 6, 8, 6, 5, 0, 3, 0, 3, 5, 2, 0, 1, 0}, 0.08f, true}));
+    return m;
+  }();
+  return m;
 }
 
 }  // namespace
 
 void SoundBank::Prepare() {
-  std::lock_guard<std::mutex> lock(g_musicMutex);
-  if (!MusicFuture().valid()) MusicFuture() = std::async(std::launch::async, MakeMusic).share();
+  GetMusic();
+  PrepareLevelSounds();
 }
 
 bool SoundBank::Ready() {
-  std::lock_guard<std::mutex> lock(g_musicMutex);
-  return MusicFuture().valid() && MusicFuture().wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  for (auto* list : {&GetMusic().menu, &GetMusic().level})
+    for (auto& c : *list)
+      if (!c->ready()) return false;
+  return true;
 }
 
 const std::vector<std::shared_ptr<audio::AudioClip>>& SoundBank::MenuTracks() { return GetMusic().menu; }

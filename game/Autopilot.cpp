@@ -10,12 +10,15 @@
 #include "game/LevelPaths.h"
 #include "game/ObjectivesHandler.h"
 #include "game/Parker.h"
+#include "houseads/HouseAdScreens.h"
+#include "houseads/NativeAdTest.h"
 #include "platform/carcontroller/vehicle.h"
 #include "platform/engine/application.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
+#include "platform/ui/selectable.h"
 
 namespace game {
 
@@ -32,6 +35,25 @@ void SetPedals(float vertical, float steer) {
 
 bool Shown(const eng::Ref<eng::GameObject>& g) { return g && g->activeInHierarchy(); }
 
+bool Below(eng::GameObject* go, eng::GameObject* root) {
+  for (eng::Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+    if (t->gameObject() == root) return true;
+  return false;
+}
+
+// A player reads the screen while a native ad on it is still coming up, and
+// cannot press a button the ad holds non-interactable meanwhile.
+bool ScreenBusy(eng::GameObject* screen, const char* button) {
+  for (NativeAdTest* p : NativeAdTest::Presenters()) {
+    if (!p->isActiveAndEnabled() || !Below(p->gameObject(), screen)) continue;
+    const std::string state = p->status().state;
+    if (state == "waiting" || state == "requesting") return true;
+  }
+  eng::GameObject* go = eng::GameObject::Find(button);
+  auto* b = go ? go->GetComponent<ui::Button>() : nullptr;
+  return b && !b->interactable;
+}
+
 }  // namespace
 
 void Autopilot::OnDisable() { Release(); }
@@ -41,6 +63,9 @@ void Autopilot::Release() { SetPedals(0, 0); }
 void Autopilot::OperateScreens() {
   GameManager* gm = GameManager::Instance();
   if (!gm) return;
+  // A house ad or a dialog over the screen is closed first (a player cannot
+  // reach the buttons under it).
+  if (houseads::HouseAdScreenUp()) return;
   eng::GameObject* screen = nullptr;
   const char* button = nullptr;
   bool end = false;
@@ -66,6 +91,7 @@ void Autopilot::OperateScreens() {
     pressed_ = false;
   }
   if (!screen || pressed_ || now - screenSince_ < buttonDelay) return;
+  if (now - screenSince_ < kLongestWait && ScreenBusy(screen, button)) return;
   pressed_ = true;
   if (end) Release();
   if (end && quitAfterLevel) {
@@ -201,9 +227,10 @@ void Autopilot::Drive(car::Vehicle* v) {
   const float decel = 1.2f;
   want = std::min(want, std::sqrt(2.f * decel * std::max(remaining - 0.05f, 0.f)) + 0.25f);
   float signedWant = dir * want;
-  Parker* parker = v->GetComponentInChildren<Parker>();
-  bool offTarget = last && std::fabs(remaining) < 0.3f && std::fabs(speed) < 0.1f && parker &&
-                   !parker->ParkingCheck && !parker->ParkedCheck;
+  // The detector is looked for only when stopped at the end of the path.
+  const bool stoppedAtEnd = last && std::fabs(remaining) < 0.3f && std::fabs(speed) < 0.1f;
+  Parker* parker = stoppedAtEnd ? v->GetComponentInChildren<Parker>() : nullptr;
+  bool offTarget = parker && !parker->ParkingCheck && !parker->ParkedCheck;
   if (!offTarget) {
     stillSince_ = -1;
   } else {

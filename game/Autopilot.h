@@ -23,6 +23,8 @@ class Autopilot : public eng::Component {
   bool quitAfterLevel = false;
   // Real seconds a screen is shown before its button is pressed.
   float buttonDelay = 0.6f;
+  // Longest a screen's native ad keeps the button waiting, real seconds.
+  static constexpr double kLongestWait = 15;
   // The levels whose objectives carry the waypoints driven.
   const std::vector<LevelLayout>* levels = nullptr;
 

@@ -4,11 +4,14 @@
 #include <string>
 
 #include "game/ObjectivesHandler.h"
+#include "platform/engine/back_key.h"
 #include "platform/engine/gameobject.h"
+#include "platform/engine/log.h"
 #include "platform/engine/report.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_search.h"
 #include "platform/engine/time.h"
+#include "platform/prefs/prefs.h"
 #include "shared/AdCalls.h"
 #include "shared/CustomAnalytics.h"
 #include "shared/GameKeys.h"
@@ -28,7 +31,10 @@ void Show(eng::GameObject* go, bool on) {
 
 GameManager* GameManager::Instance() { return eng::KeepOrFind(instance_); }
 
-void GameManager::Awake() { instance_.reset(this); }
+void GameManager::Awake() {
+  instance_.reset(this);
+  eng::BackKey::Register(this, eng::back_layer::kScreen, [this] { return OnBackKey(); });
+}
 
 void GameManager::Start() {
   // Level start, once per built level scene: runs after every object of the
@@ -97,6 +103,9 @@ void GameManager::Success() {
   result_ = LevelResult::Won;
   eng::Time::setTimeScale(0);
   game::GameKeys::ApplyUnlockOnSuccess();
+  // A level end is where progress is made: whatever waits to be written
+  // (a full disk) is tried now, and the store's log synced soon.
+  eng::PlayerPrefs::Save();
   DisableControls();
   EnableMenu(SuccessPanel.get());
   ReportRun("success");
@@ -109,6 +118,7 @@ void GameManager::Fail() {
   Over = true;
   result_ = LevelResult::Lost;
   eng::Time::setTimeScale(0);
+  eng::PlayerPrefs::Save();
   DisableControls();
   EnableMenu(FailPanel.get());
   ReportRun("fail");
@@ -116,12 +126,35 @@ void GameManager::Fail() {
   CustomAnalytics::logLevelFailed("Fail", LevelText());
 }
 
-void GameManager::Pause() {
+void GameManager::PauseLevel() {
   eng::Time::setTimeScale(0);
   EnableMenu(PausePanel.get());
   DisableControls();
+}
+
+void GameManager::Pause() {
+  PauseLevel();
   adcalls::CallAdWarning(kAdSelection);
   CustomAnalytics::logLevelStarted("Pause", LevelText());
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+  if (!paused || !isGameStart || Over || leaving_ || !levelStarted_) return;
+  if (PausePanel && PausePanel->activeSelf()) return;
+  eng::Log::Info("GameManager: the app left the foreground; the level is paused");
+  PauseLevel();
+}
+
+bool GameManager::OnBackKey() {
+  if (leaving_ || !levelStarted_) return true;  // the scene is on its way out
+  if (Over || !isGameStart) {
+    MainMenu();
+  } else if (PausePanel && PausePanel->activeSelf()) {
+    Resume();
+  } else {
+    Pause();
+  }
+  return true;
 }
 
 void GameManager::Resume() {

@@ -49,8 +49,18 @@ class GameManager : public eng::Component {
   // Game time at which the player started driving (for the session report).
   double startedAt() const { return startedAt_; }
 
+  // Back: the briefing and the end screens lead to the main menu, driving
+  // pauses, the pause panel resumes. True: the level takes every press.
+  bool OnBackKey();
+
   void Awake() override;
   void Start() override;
+  // The app left the foreground while the player drives: the level pauses as
+  // with the pause button, but asks the ad layer for nothing (an ad must not
+  // come up because the window lost its focus). Coming back leaves the pause
+  // panel up: resuming is the player's choice. The briefing, the end
+  // screens and a paused level stay as they are.
+  void OnApplicationPause(bool paused) override;
   // Keeps a finished level frozen while its success or fail panel is up:
   // whatever else thaws game time meanwhile (a house ad closing over the
   // end screen sets it to 1) does not run the level's clock again.
@@ -58,6 +68,8 @@ class GameManager : public eng::Component {
 
  private:
   void ReportRun(const char* result);
+  // The pause's own steps: frozen time, the pause panel, no driving controls.
+  void PauseLevel();
   static inline eng::Ref<GameManager> instance_;
   bool levelStarted_ = false;
   bool leaving_ = false;  // MainMenu, Restart or Next asked for another scene

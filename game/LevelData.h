@@ -94,8 +94,12 @@ struct LevelLayout {
   std::vector<ObjectiveData> objectives;
 };
 
-// Parses one level document; false with a reason for a broken one.
-bool ParseLevel(const std::string& jsonText, LevelLayout& out, std::string* error = nullptr);
+// Parses one level document; false with a reason for a broken one (a
+// structure the level cannot be built from, a position out of range). A
+// field of a wrong type or out of its range is logged as a warning naming
+// source, the field and the value, and takes its default.
+bool ParseLevel(const std::string& jsonText, LevelLayout& out, std::string* error = nullptr,
+                const std::string& source = "level document");
 // Reads <dir>/level01.json .. level10.json. A missing or broken file is logged
 // and gives a plain fallback level, so the list always has ten playable entries.
 std::vector<LevelLayout> LoadLevels(const std::string& dir);

@@ -8,7 +8,6 @@
 #include "game/GameManager.h"
 #include "game/ObjectivesHandler.h"
 #include "platform/engine/gameobject.h"
-#include "platform/engine/input.h"
 #include "platform/engine/time.h"
 
 void LevelHud::Start() {
@@ -36,11 +35,5 @@ void LevelHud::Update() {
                     eng::Time::time() - gm->startedAt());
       r->gameObject()->GetComponent<ui::Text>()->text = line;
     }
-  }
-  if (eng::Input::GetKeyDown(eng::Key::Escape) && GameManager::isGameStart && !gm->Over) {
-    if (gm->PausePanel && gm->PausePanel->activeSelf())
-      gm->Resume();
-    else
-      gm->Pause();
   }
 }

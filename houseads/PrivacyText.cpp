@@ -1,14 +1,12 @@
 // The privacy text: a web request on the phone, a direct read elsewhere.
 #include "houseads/PrivacyText.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "adsdk/AGameUtils.h"
 #include "adsdk/AdsGuard.h"
 #include "adsdk/StartupAssets.h"
 #include "adsdk/StringCipher.h"
 #include "platform/engine/application.h"
+#include "platform/engine/localfile.h"
 #include "platform/engine/log.h"
 #include "platform/net/webrequest.h"
 
@@ -21,7 +19,7 @@ std::string PrivacyTextPath() {
 eng::Routine ReadPrivacyText(std::string path, std::function<void(const std::string&)> done) {
   std::string cipherText;
   if (eng::Application::isAndroid()) {
-    auto www = eng::WebRequest::Get(path);
+    auto www = eng::WebRequest::GetLocal(path);
     while (!www->isDone()) co_await eng::NextFrame{};
     if (www->isNetworkError() || www->isHttpError()) {
       eng::Log::Info("filenotfound");
@@ -29,14 +27,10 @@ eng::Routine ReadPrivacyText(std::string path, std::function<void(const std::str
     }
     cipherText = www->text();
   } else {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!eng::ReadLocalFile(path, &cipherText)) {
       eng::Log::Info("filenotfound");
       co_return;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    cipherText = text.str();
   }
   adsdk::AdsGuard([&] {
     std::string plain = StringCipher::Decrypt(cipherText, AGameUtils::Cipher_Passwords);

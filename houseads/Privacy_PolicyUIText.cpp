@@ -1,7 +1,7 @@
 // The privacy text on labels: read once per run, then taken from `result`.
 #include "houseads/Privacy_PolicyUIText.h"
 
-#include "adsdk/AdComponentLinks.h"
+#include "adsdk/AdComponents.h"
 #include "adsdk/AdsGuard.h"
 #include "houseads/PrivacyText.h"
 #include "platform/engine/log.h"
@@ -36,14 +36,14 @@ void Privacy_PolicyUIText::Fill() {
 void Privacy_PolicyUIText::OnPrivacyClick() {
   adsdk::AdsGuard([] {
     eng::Log::Info("cliked");
-    AdComponentLinks::Call(AdComponentLinks::hide_Banner, "AdsMainManagerController.instance");
-    AdComponentLinks::Call(AdComponentLinks::hide_Banner, "AdsMainManagerController.instance");
+    adsdk::AdComponents::Current().hide_Banner();
+    adsdk::AdComponents::Current().hide_Banner();
   });
 }
 
 void Privacy_PolicyUIText::PrivacyEnd() {
   adsdk::AdsGuard([] {
     eng::Log::Info("PrivacyEnd");
-    AdComponentLinks::Call(AdComponentLinks::Load_Banner_Ad, "AdsMainManagerController.instance");
+    adsdk::AdComponents::Current().Load_Banner_Ad();
   });
 }

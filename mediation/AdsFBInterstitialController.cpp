@@ -3,7 +3,6 @@
 #include "mediation/AdsFBInterstitialController.h"
 
 #include "mediation/AdsSafe.h"
-#include "mediation/StartupLinks.h"
 #include "platform/engine/engine.h"
 
 using namespace mediation;
@@ -11,7 +10,6 @@ using namespace mediation;
 void AdsFBInterstitialController::Awake() {
   instance.reset(this);
   eng::DontDestroyOnLoad(gameObject());
-  LinkFbInterstitial(this);
 }
 
 void AdsFBInterstitialController::Start() {
@@ -26,21 +24,21 @@ void AdsFBInterstitialController::Start() {
 void AdsFBInterstitialController::OnDestroy() {
   if (interstitialAd) interstitialAd->Dispose();
   Debug("InterstitialAdTest was destroyed!");
-  if (instance.get() == this) {
-    instance.reset();
-    LinkFbInterstitial(nullptr);
-  }
+  if (instance.get() == this) instance.reset();
 }
 
-std::string AdsFBInterstitialController::SelectedId() const {
+std::string AdsFBInterstitialController::IdFor(int selector, int step) {
   const AdText* ids[3][3] = {
       {&AdIDs::FBInter_CustomID, &AdIDs::FBInterID, &AdIDs::FBInter_AllID},
       {&AdIDs::FBInterExit_CustomID, &AdIDs::FBInterExitID, &AdIDs::FBInterExit_AllID},
       {&AdIDs::FBInterPanel_CustomID, &AdIDs::FBInterPanelID, &AdIDs::FBInterPanel_AllID},
   };
-  int set = (fb_idSelector == 1 || fb_idSelector == 2) ? fb_idSelector : 0;
-  int step = !check1 ? 0 : !check2 ? 1 : 2;
-  return Id(*ids[set][step]);
+  int set = (selector == 1 || selector == 2) ? selector : 0;
+  return Id(*ids[set][step < 0 ? 0 : step > 2 ? 2 : step]);
+}
+
+std::string AdsFBInterstitialController::SelectedId() const {
+  return IdFor(fb_idSelector, !check1 ? 0 : !check2 ? 1 : 2);
 }
 
 void AdsFBInterstitialController::LoadInterstitial() {

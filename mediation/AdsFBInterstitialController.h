@@ -29,4 +29,6 @@ class AdsFBInterstitialController : public eng::Component {
 
   // The unit id the flags and the selector choose now.
   std::string SelectedId() const;
+  // The unit id of an id set (fb_idSelector) at a fallback step (0 _Custom, 1 plain, 2 _All).
+  static std::string IdFor(int selector, int step);
 };

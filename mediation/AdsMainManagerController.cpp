@@ -1,6 +1,9 @@
 // The mediation manager's walks over the configured network orders.
 #include "mediation/AdsMainManagerController.h"
 
+#include <functional>
+#include <optional>
+
 #include "adsdk/QuorvaneAds.h"
 #include "mediation/AdsFBInterstitialController.h"
 #include "mediation/AdsFB_BannerController.h"
@@ -8,11 +11,11 @@
 #include "mediation/AdsManagerMainMenu.h"
 #include "mediation/AdsSafe.h"
 #include "mediation/AdsUnityAdsController.h"
-#include "mediation/HouseAdLinks.h"
-#include "mediation/StartupLinks.h"
+#include "mediation/HouseAdComponents.h"
 #include "mediation/UnityBanner.h"
-#include "platform/engine/engine.h"
+#include "platform/ads/ledger.h"
 #include "platform/ads/simulation.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 
 using namespace mediation;
@@ -26,6 +29,7 @@ constexpr const char* kShown = "shown";
 constexpr const char* kNotReady = "not ready";
 constexpr const char* kScreenBusy = "full-screen ad up";
 constexpr const char* kUnknown = "no such network";
+constexpr const char* kNotLoaded = "not loaded";
 
 constexpr int kHouseGifScene = 2;
 constexpr int kHouseFullScene = 3;
@@ -57,12 +61,63 @@ Slot CycleSlot(int mp_id, int position) {
   }
 }
 
+// The name of a placement as the decisions and the ledger's "ad_placement" give it.
+std::string PlacementName(int mp_id) {
+  switch (mp_id) {
+    case int(AdType::SELECTION): return "SELECTION";
+    case int(AdType::GP): return "GP";
+    case int(AdType::EXIT): return "EXIT";
+    case 3: return "banner";
+    case 4: return "rewarded video";
+    case 5: return "native Loading";
+    case 6: return "native Splash";
+    case 7: return "native Panal";
+    case 8: return "splash";
+  }
+  return "house ad";
+}
+
+// One call of a placement: the ad-network work it starts counts for the
+// placement in the ledger, and (when `mode` is given) it is one decision of
+// the decision log, unless it runs inside another one.
+class PlacementCall {
+ public:
+  PlacementCall(const AdsMainManagerController& m, const std::string& placement, int mp_id, const char* mode)
+      : m_(m), ledger_({placement, ads::Ledger::Context().test}), decision_(mode != nullptr) {
+    if (decision_) DecisionLog::Begin(placement, mp_id, mode, m.counters());
+  }
+  ~PlacementCall() {
+    if (decision_) DecisionLog::End(m_.counters(), result);
+  }
+  PlacementCall(const PlacementCall&) = delete;
+  PlacementCall& operator=(const PlacementCall&) = delete;
+  std::string result;  // empty: worked out from the steps
+
+ private:
+  const AdsMainManagerController& m_;
+  ads::Ledger::Scope ledger_;
+  bool decision_;
+};
+
 }  // namespace
+
+const char* AdsMainManagerController::CycleNetwork(int mp_id, int position) {
+  switch (CycleSlot(mp_id, position)) {
+    case Slot::Facebook: return "fb";
+    case Slot::Unity: return "unityad";
+    case Slot::Admob: return "admob";
+    case Slot::None: break;
+  }
+  return "";
+}
+
+mediation::WalkCounters AdsMainManagerController::counters() const {
+  return {count_Network, max_attempt, lastattempt, countlastattempt, ban_attempt};
+}
 
 void AdsMainManagerController::Awake() {
   instance.reset(this);
   eng::DontDestroyOnLoad(gameObject());
-  LinkManager(this);
 }
 
 void AdsMainManagerController::Start() {
@@ -73,10 +128,7 @@ void AdsMainManagerController::Start() {
 }
 
 void AdsMainManagerController::OnDestroy() {
-  if (instance.get() == this) {
-    instance.reset();
-    LinkManager(nullptr);
-  }
+  if (instance.get() == this) instance.reset();
 }
 
 void AdsMainManagerController::ResetState() {
@@ -109,7 +161,10 @@ void AdsMainManagerController::StartWalk(int mp_id) {
   lastWalk.clear();
 }
 
-void AdsMainManagerController::NoteStep(const std::string& name) { lastWalk.push_back(name + ": " + attempt_); }
+void AdsMainManagerController::Note(const std::string& who, const std::string& outcome, int position, int pass) {
+  lastWalk.push_back(who + ": " + outcome);
+  DecisionLog::Step({who, outcome, position, pass});
+}
 
 // ---- interstitials ----
 
@@ -121,7 +176,7 @@ bool AdsMainManagerController::WalkList(int mp_id, int walks) {
   for (int walk = 1;;) {
     attempt_ = kUnknown;
     bool shown = show_ADnetworks(name);
-    NoteStep(name);
+    Note(name, attempt_, position, walk);
     if (shown) return true;
     name = get_adnetworkname(mp_id, ++position);
     if (name == kNoName) {
@@ -134,6 +189,7 @@ bool AdsMainManagerController::WalkList(int mp_id, int walks) {
 }
 
 void AdsMainManagerController::Interstitial(int mp_id) {
+  PlacementCall call(*this, PlacementName(mp_id), mp_id, QuorvaneAds::Ad_RoundRobin ? "round-robin" : "list");
   walking_ = true;
   AdsGuard([&] {
     if (QuorvaneAds::Ad_RoundRobin) {
@@ -158,40 +214,40 @@ void AdsMainManagerController::RoundRobin(int mp_id) {
       case Slot::Facebook: {
         AdsFBInterstitialController& fb = FbInter();
         if (fb.isLoaded && !busy) {
-          lastWalk.push_back("fb: shown");
+          Note("fb", kShown, position);
           AdEvent("ADShow Facebook");
           fb.ShowInterstitial();
           max_attempt = 0;
           return;
         }
-        lastWalk.push_back(fb.isLoaded ? "fb: full-screen ad up" : "fb: not ready");
+        Note("fb", fb.isLoaded ? kScreenBusy : kNotReady, position);
         if (!fb.isLoaded) fb.LoadInterstitial();
         break;
       }
       case Slot::Unity:
         if (Unity().is_unityadready() && !busy) {
-          lastWalk.push_back("unityad: shown");
+          Note("unityad", kShown, position);
           AdEvent("ADShow UnityAD");
           Unity().show_interestAd();
           return;  // a Unity Ads show keeps max_attempt
         }
-        lastWalk.push_back(busy ? "unityad: full-screen ad up" : "unityad: not ready");
+        Note("unityad", busy ? kScreenBusy : kNotReady, position);
         break;
       case Slot::Admob: {
         AdsManagerMainMenu& am = Admob();
         if (am.check_interestitialAdmob && !busy) {
-          lastWalk.push_back("admob: shown");
+          Note("admob", kShown, position);
           max_attempt = 0;
           AdEvent("ADShow Admob");
           am.show_interestitial();
           return;
         }
-        lastWalk.push_back(am.check_interestitialAdmob ? "admob: full-screen ad up" : "admob: not ready");
+        Note("admob", am.check_interestitialAdmob ? kScreenBusy : kNotReady, position);
         if (!am.check_interestitialAdmob) am.request_interestitial();
         break;
       }
       case Slot::None:
-        lastWalk.push_back("position " + std::to_string(position) + ": no network");
+        Note("position " + std::to_string(position), "no network", position);
         break;
     }
     if (++max_attempt >= total_attempt) {
@@ -207,19 +263,22 @@ void AdsMainManagerController::Load_Instertitial_GP_Ad() { Interstitial(int(AdTy
 void AdsMainManagerController::Load_Instertitial() { Interstitial(int(AdType::EXIT)); }
 
 void AdsMainManagerController::Load_Splash_Ad() {
+  PlacementCall call(*this, PlacementName(8), 8, "list");
   AdsGuard([&] {
-    if (!WalkList(8, 3)) lastWalk.push_back("splash: nothing shown");
+    if (!WalkList(8, 3)) Note("splash", "nothing shown");
   });
 }
 
 // ---- house ads ----
 
 void AdsMainManagerController::Load_BuitinInstertitial_real() {
+  std::optional<PlacementCall> call;
+  if (!walking_) call.emplace(*this, "house ad", -1, "rotation");
   AdsGuard([&] {
     if (!walking_) StartWalk(-1);
     HouseAdRotation();
     if (lastWalk.empty() || lastWalk.back().rfind("house ad:", 0) != 0)
-      lastWalk.push_back(FullScreenAdUp() ? "house ad: full-screen ad up" : "house ad: none available");
+      Note("house ad", FullScreenAdUp() ? kScreenBusy : "none available");
   });
 }
 
@@ -234,8 +293,8 @@ void AdsMainManagerController::HouseAdRotation() {
     if (lastattempt == 0) {
       lastattempt = 1;
       ++countlastattempt;
-      if (!busy && !QuorvaneAds::arlistgif.empty() && HouseAdLinks::GifsAvailable()) {
-        lastWalk.push_back("house ad: gif");
+      if (!busy && !QuorvaneAds::arlistgif.empty() && HouseAdComponents::Current().gifsAvailable()) {
+        Note("house ad", "gif");
         AdEvent("ADShow Gif");
         hide_Banner();
         houseAdLoad_ = eng::SceneManager::LoadSceneAsync(kHouseGifScene, eng::LoadSceneMode::Additive);
@@ -250,8 +309,8 @@ void AdsMainManagerController::HouseAdRotation() {
     if (lastattempt == 1) {
       lastattempt = 2;
       ++countlastattempt;
-      if (!busy && !QuorvaneAds::arlistfullinster.empty() && HouseAdLinks::FullScreenFirstAvailable()) {
-        lastWalk.push_back("house ad: full screen");
+      if (!busy && !QuorvaneAds::arlistfullinster.empty() && HouseAdComponents::Current().fullScreenFirstAvailable()) {
+        Note("house ad", "full screen");
         AdEvent("ADShow fullscreen");
         hide_Banner();
         houseAdLoad_ = eng::SceneManager::LoadSceneAsync(kHouseFullScene, eng::LoadSceneMode::Additive);
@@ -285,6 +344,7 @@ bool AdsMainManagerController::show_ADnetworks(const std::string& name) {
 
 bool AdsMainManagerController::show_VideoNetworks(const std::string& name) {
   return AdsGuard(false, [&] {
+    if (name == "admob" || name == "fb" || name == "unityad") attempt_ = "error";
     if (name == "admob") return show_netowrk_video_Admob();
     if (name == "fb") return show_netowrk_video_FB();
     if (name == "unityad") return show_netowrk_video_UnityAd();
@@ -294,6 +354,7 @@ bool AdsMainManagerController::show_VideoNetworks(const std::string& name) {
 
 bool AdsMainManagerController::show_bannerNetworks(const std::string& name) {
   return AdsGuard(false, [&] {
+    if (name == "admob" || name == "fb") attempt_ = "error";
     if (name == "admob") {
       Debug("show admob network");
       return show_netowrk_banner_Admob();
@@ -305,23 +366,30 @@ bool AdsMainManagerController::show_bannerNetworks(const std::string& name) {
 
 // ---- show attempts ----
 
+bool AdsMainManagerController::TryShow(bool ready, const std::function<void()>& load, const char* event,
+                                       const std::function<void()>& show) {
+  if (!ready) {
+    attempt_ = kNotReady;
+    if (load) load();
+    return false;
+  }
+  if (FullScreenAdUp()) {
+    attempt_ = kScreenBusy;  // a loaded ad is kept
+    return false;
+  }
+  attempt_ = kShown;
+  AdEvent(event);
+  show();
+  return true;
+}
+
 bool AdsMainManagerController::show_netowrkAdmob() {
   return AdsGuard(false, [&] {
     Debug("Admob Func Called . . . . .");
     AdsManagerMainMenu& am = Admob();
-    if (!am.check_interestitialAdmob) {
-      attempt_ = kNotReady;
-      am.request_interestitial();
-      return false;
-    }
-    if (FullScreenAdUp()) {
-      attempt_ = kScreenBusy;
-      return false;
-    }
-    attempt_ = kShown;
-    AdEvent("ADShow Admob");
-    am.show_interestitial();
-    return true;
+    return TryShow(
+        am.check_interestitialAdmob, [&] { am.request_interestitial(); }, "ADShow Admob",
+        [&] { am.show_interestitial(); });
   });
 }
 
@@ -329,19 +397,7 @@ bool AdsMainManagerController::show_netowrkFB() {
   return AdsGuard(false, [&] {
     Debug("facebook Func Called . . . . .");
     AdsFBInterstitialController& fb = FbInter();
-    if (!fb.isLoaded) {
-      attempt_ = kNotReady;
-      fb.LoadInterstitial();
-      return false;
-    }
-    if (FullScreenAdUp()) {
-      attempt_ = kScreenBusy;  // keeps its loaded ad
-      return false;
-    }
-    attempt_ = kShown;
-    AdEvent("ADShow Facebook");
-    fb.ShowInterstitial();
-    return true;
+    return TryShow(fb.isLoaded, [&] { fb.LoadInterstitial(); }, "ADShow Facebook", [&] { fb.ShowInterstitial(); });
   });
 }
 
@@ -349,56 +405,31 @@ bool AdsMainManagerController::show_netowrkUnityAd() {
   return AdsGuard(false, [&] {
     Debug("unity Func Called . . . . .");
     AdsUnityAdsController& u = Unity();
-    if (!u.is_unityadready()) {
-      attempt_ = kNotReady;
-      return false;
-    }
-    if (FullScreenAdUp()) {
-      attempt_ = kScreenBusy;
-      return false;
-    }
-    attempt_ = kShown;
-    AdEvent("ADShow UnityAD");
-    u.show_interestAd();
-    return true;
+    return TryShow(u.is_unityadready(), nullptr, "ADShow UnityAD", [&] { u.show_interestAd(); });
   });
 }
 
 bool AdsMainManagerController::show_netowrk_video_Admob() {
   return AdsGuard(false, [&] {
     AdsManagerMainMenu& am = Admob();
-    if (!am.check_VideoAdmob) {
-      am.request_rewardvideo();
-      return false;
-    }
-    if (FullScreenAdUp()) return false;
-    AdEvent("RewardVideo Admob");
-    am.showrewardvideo();
-    return true;
+    return TryShow(
+        am.check_VideoAdmob, [&] { am.request_rewardvideo(); }, "RewardVideo Admob", [&] { am.showrewardvideo(); });
   });
 }
 
 bool AdsMainManagerController::show_netowrk_video_FB() {
   return AdsGuard(false, [&] {
     AdsFB_RewardVideoController& fb = FbVideo();
-    if (!fb.isLoaded) {
-      fb.LoadRewardedVideo();
-      return false;
-    }
-    if (FullScreenAdUp()) return false;  // keeps its loaded video
-    AdEvent("RewardVideo Facebook");
-    fb.ShowRewardedVideo();
-    return true;
+    return TryShow(
+        fb.isLoaded, [&] { fb.LoadRewardedVideo(); }, "RewardVideo Facebook", [&] { fb.ShowRewardedVideo(); });
   });
 }
 
 bool AdsMainManagerController::show_netowrk_video_UnityAd() {
   return AdsGuard(false, [&] {
     AdsUnityAdsController& u = Unity();
-    if (!u.is_unityrewardvideo_Available() || FullScreenAdUp()) return false;
-    AdEvent("RewardVideo Unity");
-    u.StartCoroutine(u.WaitForAd(), "WaitForAd");
-    return true;
+    return TryShow(u.is_unityrewardvideo_Available(), nullptr, "RewardVideo Unity",
+                   [&] { u.StartCoroutine(u.WaitForAd(), "WaitForAd"); });
   });
 }
 
@@ -407,9 +438,11 @@ bool AdsMainManagerController::show_netowrk_banner_Admob() {
     Debug("admob banner called");
     AdsManagerMainMenu& am = Admob();
     if (!is_admobbaner) {
+      attempt_ = kNotLoaded;
       am.request_normal_banner();
       return false;
     }
+    attempt_ = kShown;
     AdEvent("ADShow Banner Admob");
     am.show_normal_banner();
     return true;
@@ -421,9 +454,11 @@ bool AdsMainManagerController::show_netowrk_banner_FB() {
     Debug("fb banner called");
     AdsFB_BannerController& fb = FbBanner();
     if (!is_facebookbaner) {
+      attempt_ = kNotLoaded;
       fb.loadbanner();
       return false;
     }
+    attempt_ = kShown;
     AdEvent("ADShow Banner Facebook");
     fb.showBanner();
     return true;
@@ -447,15 +482,22 @@ bool AdsMainManagerController::show_netowrk_banner_Unity() {
 // ---- banner ----
 
 void AdsMainManagerController::Load_Banner_Ad() {
+  PlacementCall call(*this, PlacementName(3), 3, QuorvaneAds::BannerAd_RoundRobin ? "banner step" : "list");
   AdsGuard([&] {
-    if (Admob().is_admobban_show || FbBanner().is_fb_bannershow) return;
+    if (Admob().is_admobban_show || FbBanner().is_fb_bannershow) {
+      call.result = "a banner is on screen";
+      return;
+    }
     Debug("No Banner Showing Calling Banner");
     AdEvent("First Banner");
     if (!QuorvaneAds::BannerAd_RoundRobin) {
       for (int position = 0;; ++position) {
         std::string name = get_adnetworkname(3, position);
         if (name == kNoName) break;
-        if (show_bannerNetworks(name)) return;
+        attempt_ = kUnknown;
+        bool shown = show_bannerNetworks(name);
+        Note(name, attempt_, position, 1);
+        if (shown) return;
       }
       Load_Buitin_Banner();
       return;
@@ -465,34 +507,42 @@ void AdsMainManagerController::Load_Banner_Ad() {
     // whose request has not filled hands over to the other network at once.
     if (ban_attempt == 1) {
       if (is_admobbaner) {
+        Note("admob", kShown, 1);
         AdEvent("ADShow Banner Admob");
         Admob().show_normal_banner();
         ban_attempt = 0;
         return;
       }
+      Note("admob", kNotLoaded, 1);
       ban_attempt = 2;
     } else if (ban_attempt == 3) {
       if (is_facebookbaner) {
+        Note("fb", kShown, 3);
         AdEvent("ADShow Banner Facebook");
         FbBanner().showBanner();
         ban_attempt = 2;
         return;
       }
+      Note("fb", kNotLoaded, 3);
       ban_attempt = 0;
     }
     if (ban_attempt == 0) {
       if (is_admobbaner) {
+        Note("admob", kShown, 0);
         AdEvent("ADShow Banner Admob");
         Admob().show_normal_banner();
       } else {
+        Note("admob", "not loaded, requested", 0);
         Admob().request_normal_banner();
         ban_attempt = 1;
       }
     } else if (ban_attempt == 2) {
       if (is_facebookbaner) {
+        Note("fb", kShown, 2);
         AdEvent("ADShow Banner Facebook");
         FbBanner().showBanner();
       } else {
+        Note("fb", "not loaded, requested", 2);
         ban_attempt = 3;
         FbBanner().loadbanner();
       }
@@ -509,6 +559,7 @@ void AdsMainManagerController::Load_Buitin_Banner() {
 }
 
 void AdsMainManagerController::hide_Banner() {
+  PlacementCall call(*this, PlacementName(3), 3, nullptr);
   AdsGuard([&] {
     AdsManagerMainMenu& am = Admob();
     am.hide_normal_banner();
@@ -523,13 +574,17 @@ void AdsMainManagerController::hide_Banner() {
 // ---- rewarded video ----
 
 void AdsMainManagerController::loadReward_VideoAd() {
+  PlacementCall call(*this, PlacementName(4), 4, QuorvaneAds::VideoAd_RoundRobin ? "priority" : "list");
   AdsGuard([&] {
     AdEvent("First RewardVideo Call");
     if (!QuorvaneAds::VideoAd_RoundRobin) {
       for (int position = 0;; ++position) {
         std::string name = get_adnetworkname(4, position);
         if (name == kNoName) break;
-        if (show_VideoNetworks(name)) return;
+        attempt_ = kUnknown;
+        bool shown = show_VideoNetworks(name);
+        Note(name, attempt_, position, 1);
+        if (shown) return;
       }
       Load_BuiltinVideo();
       return;
@@ -537,20 +592,28 @@ void AdsMainManagerController::loadReward_VideoAd() {
     const bool busy = FullScreenAdUp();
     AdsFB_RewardVideoController& fb = FbVideo();
     if (fb.isLoaded && !busy) {
+      Note("fb", kShown);
       AdEvent("RewardVideo Facebook");
       fb.ShowRewardedVideo();
       return;
     }
+    Note("fb", fb.isLoaded ? kScreenBusy : kNotReady);
     if (!fb.isLoaded) fb.LoadRewardedVideo();
     AdsUnityAdsController& u = Unity();
-    if (u.is_unityrewardvideo_Available() && !busy) {
+    const bool unityReady = u.is_unityrewardvideo_Available();
+    if (unityReady && !busy) {
+      Note("unityad", kShown);
       AdEvent("RewardVideo Unity");
       u.StartCoroutine(u.WaitForAd(), "WaitForAd");
     } else if (Admob().check_VideoAdmob && !busy) {
+      Note("unityad", unityReady ? kScreenBusy : kNotReady);
+      Note("admob", kShown);
       AdEvent("RewardVideo Admob");
       Admob().showrewardvideo();
-    } else if (!Admob().check_VideoAdmob) {
-      Admob().request_rewardvideo();
+    } else {
+      Note("unityad", unityReady ? kScreenBusy : kNotReady);
+      Note("admob", Admob().check_VideoAdmob ? kScreenBusy : kNotReady);
+      if (!Admob().check_VideoAdmob) Admob().request_rewardvideo();
     }
   });
 }
@@ -562,6 +625,7 @@ void AdsMainManagerController::Load_BuiltinVideo() {
 }
 
 void AdsMainManagerController::give_Reward() {
+  PlacementCall call(*this, PlacementName(4), 4, nullptr);
   AdsGuard([&] {
     Debug("Manager Controller Give Reward.");
     AdEvent("Video Reward");
@@ -571,6 +635,7 @@ void AdsMainManagerController::give_Reward() {
 }
 
 void AdsMainManagerController::Request_RewardedVideoAd() {
+  PlacementCall call(*this, PlacementName(4), 4, nullptr);
   AdsGuard([&] {
     AdsFB_RewardVideoController& fb = FbVideo();
     bool unityReady = Unity().is_unityrewardvideo_Available();
@@ -594,11 +659,13 @@ void AdsMainManagerController::raise_fullinster_crossbtn_Event() {
 
 std::string AdsMainManagerController::Get_Native_Priority(const std::string& tag) {
   std::string name;
+  const int mp_id = tag == "Splash" ? 6 : tag == "Panal" ? 7 : 5;
+  PlacementCall call(*this, PlacementName(mp_id), mp_id, "first in order");
   AdsGuard([&] {
     Debug("********************************** tag " + tag);
-    int mp_id = tag == "Splash" ? 6 : tag == "Panal" ? 7 : 5;
     name = get_adnetworkname(mp_id, 0);
     Debug("**********************************" + name);
   });
+  call.result = "tag " + tag + " (placement " + std::to_string(mp_id) + "): " + (name.empty() ? "none" : name);
   return name;
 }

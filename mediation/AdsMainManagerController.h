@@ -3,11 +3,13 @@
 // Ads), in list or round-robin mode, and falls back to the house ads. One
 // manager per run; it survives every scene load.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "mediation/AdType.h"
+#include "mediation/DecisionLog.h"
 #include "platform/ads/signal.h"
 #include "platform/engine/component.h"
 #include "platform/engine/scene.h"
@@ -45,6 +47,12 @@ class AdsMainManagerController : public eng::Component {
   // manager (its scene loading or loaded). No network counts as ready and no
   // house ad is opened until it has gone, so ads never stack.
   bool FullScreenAdUp() const;
+
+  // The walk state now (what the decision log keeps before and after a call).
+  mediation::WalkCounters counters() const;
+  // The network at a position of the interstitial round-robin cycle of a
+  // placement: "fb", "unityad", "admob", or "" for a position without one.
+  static const char* CycleNetwork(int mp_id, int position);
 
   void Awake() override;
   void Start() override;
@@ -95,8 +103,14 @@ class AdsMainManagerController : public eng::Component {
   void Interstitial(int mp_id);
   void RoundRobin(int mp_id);
   void HouseAdRotation();
+  // A full-screen show attempt: not ready (then `load`, when there is one),
+  // a full-screen ad already up, or the ad event and `show`; the walk record
+  // gets the outcome.
+  bool TryShow(bool ready, const std::function<void()>& load, const char* event, const std::function<void()>& show);
   void StartWalk(int mp_id);
-  void NoteStep(const std::string& name);
+  // One step of the walk: a line "<who>: <outcome>" of lastWalk and a step of
+  // the open decision.
+  void Note(const std::string& who, const std::string& outcome, int position = -1, int pass = 0);
   // How the last show attempt ended, for the walk record.
   const char* attempt_ = "";
   bool walking_ = false;  // inside an interstitial placement's walk

@@ -5,8 +5,7 @@
 #include "mediation/AdsMainManagerController.h"
 #include "mediation/AdsSafe.h"
 #include "mediation/AdsUtils.h"
-#include "mediation/HouseAdLinks.h"
-#include "mediation/StartupLinks.h"
+#include "mediation/HouseAdComponents.h"
 #include "platform/engine/engine.h"
 
 using namespace mediation;
@@ -26,12 +25,6 @@ admob::AdPosition BannerAnchor() {
 admob::AdPosition BigBannerAnchor() {
   return Utils().GameBIGBannerPositionObj == BIGBannerPosition::RIGHT ? admob::AdPosition::TopRight
                                                                         : admob::AdPosition::TopLeft;
-}
-
-HouseAdLinks::NativePresenter& NativeIns() {
-  auto& n = HouseAdLinks::native_ins;
-  if (!n.set_admobFail || !n.fbFail || !n.showGif || !n.ReadyToNative) throw MissingInstance("NativeAdTest.native_ins");
-  return n;
 }
 
 // Handlers reach the adapter through the instance field: a view outlives
@@ -68,14 +61,10 @@ void AdsManagerMainMenu::Awake() {
   HookRunEnd();
   instance.reset(this);
   eng::DontDestroyOnLoad(gameObject());
-  LinkAdmob(this);
 }
 
 void AdsManagerMainMenu::OnDestroy() {
-  if (instance.get() == this) {
-    instance.reset();
-    LinkAdmob(nullptr);
-  }
+  if (instance.get() == this) instance.reset();
 }
 
 void AdsManagerMainMenu::Start() {
@@ -227,7 +216,7 @@ void AdsManagerMainMenu::HandleBigFailedToLoad(const admob::LoadError& e) {
   AdsGuard([&] {
     checkbigbanner = false;
     // The native-ad presenter takes the slot over.
-    HouseAdLinks::NativePresenter& native = NativeIns();
+    HouseAdComponents& native = HouseAdComponents::Current();
     native.set_admobFail(true);
     if (native.fbFail())
       native.showGif();

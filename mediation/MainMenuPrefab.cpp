@@ -7,7 +7,7 @@
 #include "mediation/AdsMainManagerController.h"
 #include "mediation/AdsManagerMainMenu.h"
 #include "mediation/AdsSafe.h"
-#include "mediation/HouseAdLinks.h"
+#include "mediation/HouseAdComponents.h"
 #include "platform/engine/time.h"
 
 using namespace mediation;
@@ -15,8 +15,8 @@ using namespace mediation;
 void MainMenuPrefab::Start() {
   if (!Reachable()) return;
   AdsGuard([&] {
-    HouseAdLinks::SetNativeStart(true);
-    HouseAdLinks::SetIsLoadingScene(false);
+    HouseAdComponents::Current().set_native_Start(true);
+    HouseAdComponents::Current().set_isLoadingScene(false);
     Need(AdCallingHelper::AdCallingHelper_ins, "AdCallingHelper.AdCallingHelper_ins").HideBigBanner();
     AdsMainManagerController& m = Need(AdsMainManagerController::instance, "AdsMainManagerController.instance");
     m.hide_Banner();

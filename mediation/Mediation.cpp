@@ -14,8 +14,8 @@
 #include "mediation/AdsManagerMainMenu.h"
 #include "mediation/AdsUnityAdsController.h"
 #include "mediation/AdsUtils.h"
+#include "mediation/DecisionLog.h"
 #include "mediation/GameplayPrefab.h"
-#include "mediation/HouseAdLinks.h"
 #include "mediation/LevelPlayerPrefab.h"
 #include "mediation/MainMenuPrefab.h"
 #include "mediation/UnityBanner.h"
@@ -107,7 +107,7 @@ void ResetState() {
   AdsManagerMainMenu::ResetState();
   MainMenuPrefab::mainmenufirst = true;
   AdCallingHelper::PanelActivate = false;
-  HouseAdLinks::ResetState();
+  DecisionLog::ResetState();
 }
 
 }  // namespace mediation

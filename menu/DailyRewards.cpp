@@ -18,6 +18,8 @@ void DailyRewards::Awake() {
   CheckRewards();
 }
 
+void DailyRewards::OnApplicationPause(bool) { CheckRewards(); }
+
 void DailyRewards::OnDestroy() {
   if (instance_.get() == this) instance_.reset(nullptr);
 }

@@ -28,6 +28,9 @@ class DailyRewards : public eng::Component {
 
   void Awake() override;
   void OnDestroy() override;
+  // The day may have turned while the app was away: checked again on the
+  // way out and on the way back.
+  void OnApplicationPause(bool paused) override;
 
   // Works out which day can be claimed now.
   void CheckRewards();

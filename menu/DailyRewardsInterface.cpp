@@ -52,6 +52,10 @@ void DailyRewardsInterface::UpdateUI() {
   }
 }
 
+void DailyRewardsInterface::OnApplicationPause(bool paused) {
+  if (!paused && canvas && canvas->activeInHierarchy()) UpdateUI();
+}
+
 void DailyRewardsInterface::Update() {
   DailyRewards* dr = dailyRewards.get();
   if (!dr || readyToClaim_) return;

@@ -33,6 +33,8 @@ class DailyRewardsInterface : public eng::Component {
 
   void OnEnable() override;
   void Update() override;
+  // Back in the foreground with the window up: it shows the day as it is now.
+  void OnApplicationPause(bool paused) override;
 
   // The window's buttons.
   void OnClaimClick();

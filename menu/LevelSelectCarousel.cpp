@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/engine/gameobject.h"
 #include "platform/engine/time.h"
 #include "platform/ui/graphic.h"
 #include "shared/GameKeys.h"
+#include "shared/LevelStars.h"
 
 void LevelSelectCarousel::Awake() {
   RefreshLocks();
@@ -28,6 +30,18 @@ void LevelSelectCarousel::RefreshLocks() {
   // A locked card cannot be started, not even by a scripted press.
   for (int i = 0; i < int(levelButtons.size()); ++i)
     if (levelButtons[size_t(i)]) levelButtons[size_t(i)]->interactable = i <= unlocked;
+  for (int i = 0; i < int(bests.size()); ++i)
+    if (bests[size_t(i)]) bests[size_t(i)]->text = BestLine(i);
+}
+
+std::string LevelSelectCarousel::BestLine(int level) {
+  auto best = game::BestResult(level);
+  if (!best) return "";
+  std::string line;
+  for (int i = 0; i < 3; ++i) line += i < best->stars ? "\xE2\x98\x85" : "\xE2\x98\x86";
+  char time[32];
+  std::snprintf(time, sizeof time, "  %.1f s", double(best->seconds));
+  return line + time;
 }
 
 int LevelSelectCarousel::PageOf(int level) const {

@@ -127,6 +127,7 @@ void MainMenuHandler::BuyCar() {
     GameKeys::SetCurrency(balance - car.price);
     GameKeys::SetOwned(car.playerCarShowcase.name + "(Clone)");
   }
+  eng::PlayerPrefs::Save();
   RefreshShowcase();
 }
 

@@ -98,4 +98,31 @@ std::shared_ptr<media::Sprite> Sunburst() {
   return s;
 }
 
+std::shared_ptr<media::Sprite> Star() {
+  static auto s = [] {
+    // A five-pointed star: ten corners, alternately far and near the centre;
+    // each pixel sampled 4 x 4 times for smooth edges.
+    const float c = kSize / 2.f, pi = 3.14159265f;
+    float px[10], py[10];
+    for (int i = 0; i < 10; ++i) {
+      float r = i % 2 ? 25.f : 60.f, a = float(i) * pi / 5;
+      px[i] = c + r * std::sin(a);
+      py[i] = c - r * std::cos(a) + 4;
+    }
+    auto inside = [&](float x, float y) {
+      bool in = false;
+      for (int i = 0, j = 9; i < 10; j = i++)
+        if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i]) in = !in;
+      return in;
+    };
+    return Make([=](float x, float y) {
+      int hits = 0;
+      for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) hits += inside(x - 0.5f + (float(sx) + 0.5f) / 4, y - 0.5f + (float(sy) + 0.5f) / 4);
+      return Color(1.f, 0.74f, 0.12f, float(hits) / 16.f);
+    });
+  }();
+  return s;
+}
+
 }  // namespace menu::pictures

@@ -11,5 +11,6 @@ std::shared_ptr<media::Sprite> Coin();
 std::shared_ptr<media::Sprite> GiftBox();
 std::shared_ptr<media::Sprite> Faded(bool coin);
 std::shared_ptr<media::Sprite> Sunburst();
+std::shared_ptr<media::Sprite> Star();
 
 }  // namespace menu::pictures

@@ -16,8 +16,8 @@
 #include "menu/RewardUIController.h"
 #include "menu/WelcomeReward.h"
 #include "platform/engine/animator.h"
+#include "platform/engine/back_key.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/input.h"
 #include "platform/engine/time.h"
 
 namespace menu {
@@ -58,7 +58,8 @@ class RewardPop : public eng::Component {
 };
 
 // The back key (Escape) on the reward screens: closes the one on top; on
-// the welcome it takes the gift, which is offered only once.
+// the welcome it takes the gift, which is offered only once. They are drawn
+// over the rest of the menu, the privacy overlay included.
 class RewardBackKey : public eng::Component {
  public:
   eng::Ref<WelcomeReward> welcome;
@@ -67,20 +68,18 @@ class RewardBackKey : public eng::Component {
   eng::Ref<RewardUIController> gift;
   int welcomeCoins = 0;
 
-  static inline eng::Ref<RewardBackKey> current;
+  static constexpr int kLayer = eng::back_layer::kPanel + 10;
 
   static bool Up(eng::GameObject* go) { return go && go->activeInHierarchy(); }
   bool Open() const {
     return (gift && Up(gift->gameObject())) || (window && Up(window->canvas.get())) ||
            (rate && Up(rate->gameObject())) || (welcome && Up(welcome->Welcome.get()));
   }
-  // Up, or it took this frame's back key (whichever component reads the
-  // key first, the menu behind leaves it alone).
-  bool Answering() const { return Open() || answeredFrame_ == eng::Time::frameCount(); }
-  void Awake() override { current.reset(this); }
-  void LateUpdate() override {
-    if (!eng::Input::GetKeyDown(eng::Key::Escape) || !Open()) return;
-    answeredFrame_ = eng::Time::frameCount();
+  void Awake() override {
+    eng::BackKey::Register(this, kLayer, [this] { return Back(); });
+  }
+  bool Back() {
+    if (!Open()) return false;
     if (gift && Up(gift->gameObject())) {
       gift->Close();
     } else if (window && Up(window->panelReward.get())) {
@@ -92,15 +91,26 @@ class RewardBackKey : public eng::Component {
     } else if (welcome && Up(welcome->Welcome.get())) {
       welcome->GetReward(welcomeCoins);
     }
+    return true;
   }
-
- private:
-  uint64_t answeredFrame_ = ~0ull;
 };
 
+// Height of the menu's top bar (title, balance): left undimmed under a
+// reward screen, so the coins it pays are seen arriving.
+constexpr float kTopBar = 76;
+
+// A screen's backdrop: the menu under it dimmed, the top bar left clear but
+// shielded, so nothing under the screen takes a press while it is up.
 GameObject* Backdrop(const std::string& name, GameObject* parent) {
   GameObject* p = w::Fill(name, parent);
-  w::AddImage(p, Color(0.02f, 0.03f, 0.05f, 0.72f));  // takes the pointer: the menu under it waits
+  GameObject* dim = w::Fill("Dim", p);
+  ui::RectTransform::Of(dim)->setOffsetMax({0, -kTopBar});
+  w::AddImage(dim, Color(0.02f, 0.03f, 0.05f, 0.72f));
+  GameObject* shield = w::Fill("Shield", p);
+  ui::RectTransform::Of(shield)->setOffsetMin({0, 0});
+  ui::RectTransform::Of(shield)->anchorMin = {0, 1};
+  ui::RectTransform::Of(shield)->setOffsetMin({0, -kTopBar});
+  w::AddImage(shield, Color(0, 0, 0, 0.01f));
   return p;
 }
 
@@ -162,13 +172,9 @@ GameObject* BuildRate(GameObject* canvas) {
            pal::kAccent, ui::FontStyle::Bold);
   w::Label("Message", card, {0.5f, 1}, {700, 90}, {0, -150}, "Tell other drivers what you think:\nrate us in the store.",
            26);
-  // Five stars, drawn as coins' cousins: plain yellow squares turned 45 degrees.
-  for (int i = 0; i < 5; ++i) {
-    GameObject* star = w::Element("Star" + std::to_string(i + 1), card, {0.5f, 0.5f}, {34, 34},
-                                  {-120.f + 60.f * float(i), -30});
-    star->transform()->setLocalEulerAngles({0, 0, 45});
-    w::AddImage(star, pal::kAccent, false);
-  }
+  for (int i = 0; i < 5; ++i)
+    Picture("Star" + std::to_string(i + 1), card, {0.5f, 0.5f}, {52, 52}, {-128.f + 64.f * float(i), -30},
+            pictures::Star());
   w::MakeButton("RateNowButton", card, {0.5f, 0}, {250, 76}, {-140, 70}, "RATE NOW", pal::kGreen, 30,
                 Call(rate, &RateMe::RateNow));
   w::MakeButton("LaterButton", card, {0.5f, 0}, {250, 76}, {140, 70}, "LATER", pal::kGrey, 30,
@@ -277,11 +283,6 @@ RewardUIController* BuildGiftWindow(GameObject* canvas) {
 }
 
 }  // namespace
-
-bool RewardScreenOpen() {
-  RewardBackKey* k = RewardBackKey::current.get();
-  return k && k->Answering();
-}
 
 RewardScreens BuildRewardScreens(GameObject* canvas, GameObject* buttonParent, const RewardData& data) {
   RewardScreens out;

@@ -33,10 +33,6 @@ inline constexpr const char* kGiftWindow = "GiftWindow";
 inline constexpr const char* kGiftClose = "GiftWindow/Card/CloseButton";
 }  // namespace reward_paths
 
-// Whether one of the reward screens is up over the menu, or closed itself on
-// this frame's back key (the menu's own back-key handling then leaves it).
-bool RewardScreenOpen();
-
 struct RewardScreens {
   WelcomeReward* welcome = nullptr;
   DailyRewards* calendar = nullptr;

@@ -1,16 +1,15 @@
-// Reading the vehicle catalogue and building the display models.
+// The kept vehicle catalogue and the display models built from it.
 #include "menu/VehicleCatalog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <map>
 #include <optional>
 #include <tuple>
-#include <sstream>
 
 #include "platform/engine/application.h"
+#include "platform/engine/localfile.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/log.h"
 #include "platform/render/components.h"
@@ -22,162 +21,25 @@
 namespace menu {
 namespace {
 
-struct ShapeInfo {
-  VehicleShape shape;
-  const char* name;
-};
-
-constexpr ShapeInfo kShapes[] = {
-    {VehicleShape::Hatchback, "hatchback"}, {VehicleShape::Sedan, "sedan"}, {VehicleShape::Sports, "sports"},
-    {VehicleShape::Suv, "suv"},             {VehicleShape::Pickup, "pickup"}, {VehicleShape::Van, "van"},
-    {VehicleShape::Truck, "truck"},
-};
-
-// A style's usual size (width, height, length).
-eng::Vec3 DefaultSize(VehicleShape s) { return BodyStyleOf(ShapeName(s)).size; }
-
 std::optional<std::vector<VehicleEntry>>& Kept() {
   static std::optional<std::vector<VehicleEntry>> kept;
   return kept;
 }
 
-bool ParseColor(const nlohmann::json& j, eng::Color& out) {
-  if (j.is_string()) {
-    std::string s = j.get<std::string>();
-    if (s.size() == 7 && s[0] == '#') {
-      unsigned r = 0, g = 0, b = 0;
-      if (std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b) == 3) {
-        out = eng::Color::Rgb8(int(r), int(g), int(b));
-        return true;
-      }
-    }
-    return false;
-  }
-  if (j.is_array() && j.size() >= 3) {
-    for (int i = 0; i < 3; ++i)
-      if (!j[size_t(i)].is_number()) return false;
-    out = eng::Color(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), 1);
-    return true;
-  }
-  return false;
-}
-
-float Rating(const nlohmann::json& ratings, const char* key, float def) {
-  if (!ratings.is_object() || !ratings.contains(key) || !ratings[key].is_number()) return def;
-  return std::clamp(ratings[key].get<float>(), 0.f, 1.f);
-}
-
 }  // namespace
-
-const char* ShapeName(VehicleShape s) {
-  for (auto& i : kShapes)
-    if (i.shape == s) return i.name;
-  return "sedan";
-}
-
-bool ShapeFromName(const std::string& s, VehicleShape& out) {
-  for (auto& i : kShapes)
-    if (s == i.name) {
-      out = i.shape;
-      return true;
-    }
-  return false;
-}
-
-bool VehicleCatalog::Parse(const std::string& text, std::vector<VehicleEntry>& out, std::string* error) {
-  out.clear();
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    if (error) *error = "not a JSON document";
-    return false;
-  }
-  const nlohmann::json* list = nullptr;
-  if (doc.is_object() && doc.contains("vehicles")) list = &doc["vehicles"];
-  if (!list || !list->is_array()) {
-    if (error) *error = "no \"vehicles\" list";
-    return false;
-  }
-  int skipped = 0;
-  for (const auto& v : *list) {
-    if (!v.is_object() || !v.contains("name") || !v["name"].is_string() || v["name"].get<std::string>().empty()) {
-      ++skipped;
-      continue;
-    }
-    VehicleEntry e;
-    e.name = v["name"].get<std::string>();
-    e.displayName = v.value("display", e.name);
-    if (v.contains("price") && v["price"].is_number()) e.price = int(v["price"].get<double>());
-    if (v.contains("unlocked") && v["unlocked"].is_boolean()) e.unlocked = v["unlocked"].get<bool>();
-    std::string type = v.contains("type") && v["type"].is_string() ? v["type"].get<std::string>() : "car";
-    e.truck = type == "truck";
-    e.controller = v.contains("controller") && v["controller"].is_string() ? v["controller"].get<std::string>()
-                                                                           : (e.truck ? "truck" : "car");
-    e.shape = e.truck ? VehicleShape::Truck : VehicleShape::Sedan;
-    if (v.contains("shape") && v["shape"].is_string()) ShapeFromName(v["shape"].get<std::string>(), e.shape);
-    e.size = DefaultSize(e.shape);
-    if (v.contains("color")) ParseColor(v["color"], e.color);
-    if (v.contains("accent")) ParseColor(v["accent"], e.accent);
-    const nlohmann::json ratings = v.contains("ratings") ? v["ratings"] : nlohmann::json();
-    e.maxSpeed = Rating(ratings, "speed", e.maxSpeed);
-    e.maxHandling = Rating(ratings, "handling", e.maxHandling);
-    e.maxBraking = Rating(ratings, "braking", e.maxBraking);
-    e.acceleration = Rating(ratings, "acceleration", e.acceleration);
-    if (v.contains("size") && v["size"].is_array() && v["size"].size() == 3) {
-      const auto& s = v["size"];
-      if (s[0].is_number() && s[1].is_number() && s[2].is_number()) {
-        eng::Vec3 sz(s[0].get<float>(), s[1].get<float>(), s[2].get<float>());
-        if (sz.x > 0.3f && sz.y > 0.3f && sz.z > 0.5f && sz.x < 10 && sz.y < 10 && sz.z < 30) e.size = sz;
-      }
-    }
-    // Names are keys (ownership); a repeated one would share a key with the first.
-    if (std::any_of(out.begin(), out.end(), [&](const VehicleEntry& o) { return o.name == e.name; })) {
-      ++skipped;
-      continue;
-    }
-    out.push_back(std::move(e));
-  }
-  if (out.empty()) {
-    if (error) *error = "no usable vehicle in the list";
-    return false;
-  }
-  if (skipped && error) *error = std::to_string(skipped) + " unusable entries skipped";
-  return true;
-}
-
-std::vector<VehicleEntry> VehicleCatalog::BuiltIn() {
-  VehicleEntry car;
-  car.name = "CityHatch";
-  car.displayName = "City Hatch";
-  car.price = 0;
-  car.unlocked = true;
-  car.shape = VehicleShape::Hatchback;
-  car.size = DefaultSize(VehicleShape::Hatchback);
-  VehicleEntry truck;
-  truck.name = "HaulerTruck";
-  truck.displayName = "Hauler Truck";
-  truck.price = 5000;
-  truck.truck = true;
-  truck.controller = "truck";
-  truck.shape = VehicleShape::Truck;
-  truck.size = DefaultSize(VehicleShape::Truck);
-  truck.color = eng::Color(0.36f, 0.42f, 0.75f, 1);
-  return {car, truck};
-}
 
 const std::vector<VehicleEntry>& VehicleCatalog::All() {
   auto& kept = Kept();
   if (kept) return *kept;
   std::string path = eng::Application::assetsPath() + "/vehicles.json";
-  std::ifstream in(path, std::ios::binary);
   std::vector<VehicleEntry> entries;
-  std::string error;
-  if (!in) {
-    eng::Log::Warning("VehicleCatalog: cannot read " + path + "; using the built-in vehicles");
+  std::string error, text;
+  // A FIFO or a device in the file's place is refused, never waited on.
+  if (!eng::ReadLocalFile(path, &text, &error)) {
+    eng::Log::Warning("VehicleCatalog: cannot read " + path + " (" + error + "); using the built-in vehicles");
     entries = BuiltIn();
   } else {
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (!Parse(ss.str(), entries, &error)) {
+    if (!Parse(text, entries, &error, path)) {
       eng::Log::Warning("VehicleCatalog: " + path + ": " + error + "; using the built-in vehicles");
       entries = BuiltIn();
     } else if (!error.empty()) {

@@ -81,9 +81,12 @@ class VehicleCatalog {
   // The entry the player drives.
   static const VehicleEntry& Selected();
 
-  // Parses a catalogue document; false with a reason for a broken one
-  // (entries that are unusable are skipped, the rest kept).
-  static bool Parse(const std::string& jsonText, std::vector<VehicleEntry>& out, std::string* error = nullptr);
+  // Parses a catalogue document; false with a reason for a broken one.
+  // Entries without a usable name are skipped; a field of a wrong type or
+  // out of its range is warned about (source, field, value) and takes its
+  // default (a wrong price: the highest price, never free).
+  static bool Parse(const std::string& jsonText, std::vector<VehicleEntry>& out, std::string* error = nullptr,
+                    const std::string& source = "vehicles.json");
   // Replaces the kept catalogue (tests) or forgets it (reread on next use).
   static void Set(std::vector<VehicleEntry> entries);
   static void ResetState();

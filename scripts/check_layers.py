@@ -36,11 +36,13 @@ LAYERS = {
     "mediation": ["platform", "adsdk"],
     "houseads": ["platform", "adsdk", "mediation"],
     "shared": ["platform", "adsdk", "mediation"],
+    # The ad inspector reads the layers of the ad stack; only app/ installs it.
+    "inspector": ["platform", "adsdk", "mediation", "houseads", "shared"],
     "controls": ["platform", "adsdk", "mediation", "houseads", "shared"],
     "menu": ["platform", "adsdk", "mediation", "houseads", "shared", "controls"],
     "game": ["platform", "adsdk", "mediation", "houseads", "shared", "controls", "menu"],
     "tools": ["platform", "adsdk"],
-    "app": ["platform", "adsdk", "mediation", "houseads", "shared", "controls", "menu", "game", "tools"],
+    "app": ["platform", "adsdk", "mediation", "houseads", "shared", "inspector", "controls", "menu", "game", "tools"],
     # Beside the graph: they may use any library.
     "assets": ["*"], "dist": ["*"], "tests": ["*"], "bench": ["*"], "fuzz": ["*"],
 }

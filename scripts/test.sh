@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything, runs the unit and scene tests, the windowed tests under Xvfb,
-# then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then every fuzz target for 30 seconds on its checked-in corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
@@ -23,3 +24,6 @@ cmake --build build-asan -j"$JOBS"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j"$JOBS" -L unit
+
+# Each fuzz target for 30 seconds on its seeds (clang, build-fuzz).
+bash scripts/fuzz.sh 30

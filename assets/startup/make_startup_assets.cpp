@@ -8,10 +8,6 @@
 //
 // Pictures are drawn with SDL2 surfaces and SDL2_ttf text and saved with
 // SDL2_image (PNG and JPEG). Texts are encrypted with the app's pass phrase.
-#include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -23,15 +19,15 @@
 #include <vector>
 
 #include "adsdk/StringCipher.h"
+#include "assets/startup/picture.h"
 #include "build_settings.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Rgb {
-  Uint8 r, g, b;
-};
+using picture::Rgb;
+using picture::Surface;
 
 constexpr Rgb kNight{16, 22, 34};
 constexpr Rgb kPanel{28, 36, 52};
@@ -42,8 +38,6 @@ constexpr Rgb kAccent{255, 184, 28};
 constexpr Rgb kGreen{46, 184, 82};
 constexpr Rgb kGrey{120, 128, 140};
 constexpr Rgb kRed{220, 60, 60};
-
-std::string fontPath, boldFontPath;
 
 std::string ReadText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -61,75 +55,14 @@ void WriteText(const fs::path& p, const std::string& text) {
   if (!out) throw std::runtime_error("cannot write " + p.string());
 }
 
-struct Surface {
-  SDL_Surface* s = nullptr;
-  Surface(int w, int h) {
-    s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) throw std::runtime_error(SDL_GetError());
-  }
-  ~Surface() { SDL_FreeSurface(s); }
-  Surface(const Surface&) = delete;
-  Surface& operator=(const Surface&) = delete;
-
-  void Rect(int x, int y, int w, int h, Rgb c, Uint8 a = 255) {
-    SDL_Rect r{x, y, w, h};
-    SDL_FillRect(s, &r, SDL_MapRGBA(s->format, c.r, c.g, c.b, a));
-  }
-  // A rectangle with its corners cut round.
-  void Rounded(int x, int y, int w, int h, int radius, Rgb c) {
-    for (int row = 0; row < h; ++row) {
-      double dy = 0;
-      if (row < radius) dy = radius - row - 0.5;
-      else if (row >= h - radius) dy = row - (h - radius) + 0.5;
-      int inset = dy > 0 ? int(radius - std::sqrt(std::max(0.0, double(radius) * radius - dy * dy)) + 0.5) : 0;
-      Rect(x + inset, y + row, w - 2 * inset, 1, c);
-    }
-  }
-  void Frame(int x, int y, int w, int h, int t, Rgb c) {
-    Rect(x, y, w, t, c);
-    Rect(x, y + h - t, w, t, c);
-    Rect(x, y, t, h, c);
-    Rect(x + w - t, y, t, h, c);
-  }
-  // Vertical blend from `top` to `bottom`.
-  void Gradient(Rgb top, Rgb bottom) {
-    for (int y = 0; y < s->h; ++y) {
-      float t = float(y) / float(s->h - 1);
-      Rect(0, y, s->w, 1,
-           Rgb{Uint8(top.r + (bottom.r - top.r) * t), Uint8(top.g + (bottom.g - top.g) * t),
-               Uint8(top.b + (bottom.b - top.b) * t)});
-    }
-  }
-  // Text in a box: align 0 left, 1 centre; wraps at the box width.
-  int Text(const std::string& text, int x, int y, int w, int size, Rgb c, bool bold = false, int align = 0) {
-    TTF_Font* font = TTF_OpenFont((bold ? boldFontPath : fontPath).c_str(), size);
-    if (!font) throw std::runtime_error(std::string("font: ") + TTF_GetError());
-    TTF_SetFontWrappedAlign(font, align == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_LEFT);
-    SDL_Surface* t = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{c.r, c.g, c.b, 255}, Uint32(w));
-    TTF_CloseFont(font);
-    if (!t) throw std::runtime_error(std::string("text: ") + TTF_GetError());
-    SDL_Rect dst{align == 1 ? x + (w - t->w) / 2 : x, y, t->w, t->h};
-    SDL_SetSurfaceBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_BlitSurface(t, nullptr, s, &dst);
-    int h = t->h;
-    SDL_FreeSurface(t);
-    return h;
-  }
-  void Check(int x, int y, int size, bool ticked) {
-    Rect(x, y, size, size, kWhite);
-    Frame(x, y, size, size, 4, kInk);
-    if (!ticked) return;
-    // A thick tick mark from short squares.
-    for (int i = 0; i < size / 3; ++i) Rect(x + size / 5 + i, y + size / 2 + i - 2, 7, 7, kGreen);
-    for (int i = 0; i < size / 2; ++i) Rect(x + size / 5 + size / 3 + i, y + size / 2 + size / 3 - i - 4, 7, 7, kGreen);
-  }
-  void SavePng(const fs::path& p) {
-    if (IMG_SavePNG(s, p.string().c_str()) != 0) throw std::runtime_error(std::string("png: ") + IMG_GetError());
-  }
-  void SaveJpg(const fs::path& p) {
-    if (IMG_SaveJPG(s, p.string().c_str(), 90) != 0) throw std::runtime_error(std::string("jpg: ") + IMG_GetError());
-  }
-};
+void Check(Surface& s, int x, int y, int size, bool ticked) {
+  s.Rect(x, y, size, size, kWhite);
+  s.Frame(x, y, size, size, 4, kInk);
+  if (!ticked) return;
+  // A thick tick mark from short squares.
+  for (int i = 0; i < size / 3; ++i) s.Rect(x + size / 5 + i, y + size / 2 + i - 2, 7, 7, kGreen);
+  for (int i = 0; i < size / 2; ++i) s.Rect(x + size / 5 + size / 3 + i, y + size / 2 + size / 3 - i - 4, 7, 7, kGreen);
+}
 
 // The consent picture, unticked or ticked: the box sits at (70, 360), 56 px.
 void Consent(const fs::path& out, bool ticked) {
@@ -144,7 +77,7 @@ void Consent(const fs::path& out, bool ticked) {
          "ones. Read the full privacy policy in the main menu under PRIVACY; you can change your choice there "
          "at any time.",
          70, 150, 820, 24, kInk);
-  s.Check(70, 360, 56, ticked);
+  Check(s, 70, 360, 56, ticked);
   s.Text("I agree to personalised ads and the privacy policy", 146, 372, 760, 26, kInk, true);
   s.Text(ticked ? "Thank you! Press OK to start the game." : "Tick the box to continue.", 70, 440, 820, 24,
          ticked ? kGreen : kGrey, true);
@@ -235,14 +168,14 @@ int main(int argc, char** argv) {
     else if (a == "--streaming") streaming = v;
     else if (a == "--server") server = v;
     else if (a == "--prefix") prefix = v;
-    else if (a == "--font") fontPath = v;
-    else if (a == "--bold-font") boldFontPath = v;
+    else if (a == "--font") picture::fontPath = v;
+    else if (a == "--bold-font") picture::boldFontPath = v;
     else {
       std::fprintf(stderr, "make_startup_assets: unknown option %s\n", a.c_str());
       return 2;
     }
   }
-  if (src.empty() || streaming.empty() || server.empty() || fontPath.empty() || boldFontPath.empty()) {
+  if (src.empty() || streaming.empty() || server.empty() || picture::fontPath.empty() || picture::boldFontPath.empty()) {
     std::fprintf(stderr, "make_startup_assets: --src, --streaming, --server, --font and --bold-font are needed\n");
     return 2;
   }

@@ -78,6 +78,7 @@ BannerView::~BannerView() {
 void BannerView::Load(const Request& request) {
   if (destroyed_) return;
   uint64_t gen = ++gen_;
+  loadingGen_ = gen;
   nlohmann::json extra = RequestExtra(request);
   if (extra.is_null()) extra = nlohmann::json::object();
   extra["size"] = SizeText(size_);
@@ -87,6 +88,7 @@ void BannerView::Load(const Request& request) {
   Simulation::Post(o.latency, [weak, gen, o] {
     auto self = weak.lock();
     if (!self || self->destroyed_ || gen != self->gen_) return;
+    self->loadingGen_ = 0;
     if (o.fill) {
       self->loaded_ = true;
       self->impressionDue_ = true;
@@ -186,6 +188,7 @@ Interstitial::~Interstitial() = default;
 void Interstitial::Load(const Request& request) {
   if (destroyed_) return;
   uint64_t gen = ++gen_;
+  loadingGen_ = gen;
   loaded_ = false;
   Ledger::Record(kNet, Format::Interstitial, unitId_, ev::kLoadRequest, "", RequestExtra(request));
   auto o = Simulation::DecideLoad(kNet, Format::Interstitial, unitId_);
@@ -193,6 +196,7 @@ void Interstitial::Load(const Request& request) {
   Simulation::Post(o.latency, [weak, gen, o] {
     auto self = weak.lock();
     if (!self || self->destroyed_ || gen != self->gen_) return;
+    self->loadingGen_ = 0;
     if (o.fill) {
       self->loaded_ = true;
       Ledger::Record(kNet, Format::Interstitial, self->unitId_, ev::kFill);
@@ -249,6 +253,13 @@ RewardedVideo& RewardedVideo::Shared() {
   return *shared;
 }
 
+std::shared_ptr<RewardedVideo> RewardedVideo::CreateSeparate() {
+  Simulation::Attach();
+  return std::shared_ptr<RewardedVideo>(new RewardedVideo());
+}
+
+RewardedVideo::~RewardedVideo() = default;
+
 void RewardedVideo::ResetState() {
   onLoaded.Clear();
   onFailedToLoad.Clear();
@@ -266,12 +277,14 @@ void RewardedVideo::ResetState() {
 void RewardedVideo::Load(const Request& request, const std::string& unitId) {
   Simulation::Attach();
   uint64_t gen = ++gen_;
+  loadingGen_ = gen;
   unitId_ = unitId;
   loaded_ = false;
   Ledger::Record(kNet, Format::RewardedVideo, unitId_, ev::kLoadRequest, "", RequestExtra(request));
   auto o = Simulation::DecideLoad(kNet, Format::RewardedVideo, unitId_);
   Simulation::Post(o.latency, [this, gen, o] {
     if (gen != gen_) return;
+    loadingGen_ = 0;
     if (o.fill) {
       loaded_ = true;
       Ledger::Record(kNet, Format::RewardedVideo, unitId_, ev::kFill);
@@ -280,7 +293,7 @@ void RewardedVideo::Load(const Request& request, const std::string& unitId) {
       Ledger::Record(kNet, Format::RewardedVideo, unitId_, ev::kFail, "", {{"error", o.error}});
       onFailedToLoad.Invoke(LoadError{o.error});
     }
-  });
+  }, alive_);
 }
 
 void RewardedVideo::Show() {
@@ -293,19 +306,27 @@ void RewardedVideo::Show() {
   req.unitId = unitId_;
   req.video = true;
   req.rewarded = true;
-  req.opened = [this] {
+  // A separate object may go while its video is up: its handlers then stay silent.
+  std::weak_ptr<int> alive = alive_;
+  req.opened = [this, alive] {
+    if (alive.expired()) return;
     onOpening.Invoke();
     onStarted.Invoke();
   };
-  req.clicked = [this] { onLeftApplication.Invoke(); };
-  req.finished = [this] { onRewarded.Invoke(Reward{}); };
-  req.closed = [this](ads::CloseReason) {
+  req.clicked = [this, alive] {
+    if (!alive.expired()) onLeftApplication.Invoke();
+  };
+  req.finished = [this, alive] {
+    if (!alive.expired()) onRewarded.Invoke(Reward{});
+  };
+  req.closed = [this, alive](ads::CloseReason) {
+    if (alive.expired()) return;
     showing_ = false;
     onClosed.Invoke();
   };
   uint64_t gen = gen_;
-  req.failedToShow = [this, gen](const std::string& reason) {
-    if (gen == gen_) onFailedToShow.Invoke(LoadError{reason});
+  req.failedToShow = [this, alive, gen](const std::string& reason) {
+    if (!alive.expired() && gen == gen_) onFailedToShow.Invoke(LoadError{reason});
   };
   if (!Simulation::PresentFullScreen(std::move(req))) {
     loaded_ = true;

@@ -100,6 +100,8 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
   bool hidden() const { return hidden_; }
   bool destroyed() const { return destroyed_; }
   bool visible() const { return loaded_ && !hidden_ && !destroyed_; }
+  // A load is on its way (its answer not in yet).
+  bool loading() const { return !destroyed_ && loadingGen_ != 0 && loadingGen_ == gen_; }
   // Size on screen in pixels.
   float widthInPixels() const;
   float heightInPixels() const;
@@ -118,6 +120,7 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
   bool loaded_ = false, hidden_ = false, destroyed_ = false;
   bool impressionDue_ = false;  // the loaded ad has not been seen yet
   uint64_t gen_ = 0;
+  uint64_t loadingGen_ = 0;  // the load on its way
   uint64_t item_ = 0;
 };
 
@@ -146,12 +149,14 @@ class Interstitial : public std::enable_shared_from_this<Interstitial> {
   const std::string& unitId() const { return unitId_; }
   bool destroyed() const { return destroyed_; }
   bool showing() const { return showing_; }
+  bool loading() const { return !destroyed_ && loadingGen_ != 0 && loadingGen_ == gen_; }
 
  private:
   explicit Interstitial(const std::string& unitId) : unitId_(unitId) {}
   std::string unitId_;
   bool loaded_ = false, destroyed_ = false, showing_ = false;
   uint64_t gen_ = 0;
+  uint64_t loadingGen_ = 0;
 };
 
 // The one rewarded-video object of the plugin. Its handlers stay attached
@@ -159,6 +164,11 @@ class Interstitial : public std::enable_shared_from_this<Interstitial> {
 class RewardedVideo {
  public:
   static RewardedVideo& Shared();
+  // An object of its own beside the shared one, for a test of the network
+  // that must not reach the shared object's handlers (the app's adapter
+  // pays a reward from them).
+  static std::shared_ptr<RewardedVideo> CreateSeparate();
+  ~RewardedVideo();
   RewardedVideo(const RewardedVideo&) = delete;
   RewardedVideo& operator=(const RewardedVideo&) = delete;
 
@@ -178,6 +188,7 @@ class RewardedVideo {
 
   const std::string& unitId() const { return unitId_; }
   bool showing() const { return showing_; }
+  bool loading() const { return loadingGen_ != 0 && loadingGen_ == gen_; }
 
  private:
   RewardedVideo() = default;
@@ -185,6 +196,9 @@ class RewardedVideo {
   std::string unitId_;
   bool loaded_ = false, showing_ = false;
   uint64_t gen_ = 0;
+  uint64_t loadingGen_ = 0;
+  // Outcomes posted for this object stop when it goes (separate objects).
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace admob

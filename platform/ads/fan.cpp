@@ -140,6 +140,7 @@ template <class Ad>
 void AdObject::LoadFullScreen(Ad& ad, Format format) {
   if (ad.disposed_) return;
   uint64_t gen = ++ad.gen_;
+  ad.loadingGen_ = gen;
   ad.loaded_ = false;
   Ledger::Record(kNet, format, ad.placementId_, ev::kLoadRequest);
   auto o = Simulation::DecideLoad(kNet, format, ad.placementId_);
@@ -147,6 +148,7 @@ void AdObject::LoadFullScreen(Ad& ad, Format format) {
   Simulation::Post(o.latency, [weak, gen, o, format] {
     auto self = weak.lock();
     if (!self || !self->Live() || gen != self->gen_) return;
+    self->loadingGen_ = 0;
     if (o.fill) {
       self->loaded_ = true;
       Ledger::Record(kNet, format, self->placementId_, ev::kFill);
@@ -267,12 +269,14 @@ double AdView::height() const {
 void AdView::Load() {
   if (disposed_) return;
   uint64_t gen = ++gen_;
+  loadingGen_ = gen;
   Ledger::Record(kNet, Format::Banner, placementId_, ev::kLoadRequest);
   auto o = Simulation::DecideLoad(kNet, Format::Banner, placementId_);
   std::weak_ptr<AdView> weak = weak_from_this();
   Simulation::Post(o.latency, [weak, gen, o] {
     auto self = weak.lock();
     if (!self || !self->Live() || gen != self->gen_) return;
+    self->loadingGen_ = 0;
     if (o.fill) {
       self->loaded_ = true;
       self->impressionDue_ = true;
@@ -339,6 +343,7 @@ NativeAd::~NativeAd() { UnregisterInteraction(); }
 void NativeAd::Load() {
   if (disposed_) return;
   uint64_t gen = ++gen_;
+  loadingGen_ = gen;
   Ledger::Record(kNet, Format::Native, placementId_, ev::kLoadRequest);
   auto o = Simulation::DecideLoad(kNet, Format::Native, placementId_);
   int creative = int(Simulation::Random(kNet)() % kCreativeCount);
@@ -346,6 +351,7 @@ void NativeAd::Load() {
   Simulation::Post(o.latency, [weak, gen, o, creative] {
     auto self = weak.lock();
     if (!self || !self->Live() || gen != self->gen_) return;
+    self->loadingGen_ = 0;
     if (!o.fill) {
       Ledger::Record(kNet, Format::Native, self->placementId_, ev::kFail, "", {{"error", o.error}});
       if (self->onFailed) self->onFailed(o.error);

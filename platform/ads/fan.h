@@ -41,6 +41,8 @@ class AdObject {
   // Ties the object to a scene object; callbacks stop when it is destroyed.
   void Register(eng::GameObject* owner);
   bool disposed() const { return disposed_; }
+  // A load is on its way (its answer not in yet).
+  bool loading() const { return Live() && loadingGen_ != 0 && loadingGen_ == gen_; }
 
  protected:
   explicit AdObject(std::string id) : placementId_(std::move(id)) {}
@@ -58,6 +60,7 @@ class AdObject {
   bool disposed_ = false;
   bool loaded_ = false;
   uint64_t gen_ = 0;
+  uint64_t loadingGen_ = 0;
 };
 
 class InterstitialAd : public AdObject, public std::enable_shared_from_this<InterstitialAd> {

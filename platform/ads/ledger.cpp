@@ -5,6 +5,7 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
+#include "platform/engine/recent.h"
 #include "platform/engine/time.h"
 
 namespace ads {
@@ -12,10 +13,11 @@ namespace ads {
 namespace {
 
 struct LedgerState {
-  std::vector<LedgerEntry> entries;
+  eng::Recent<LedgerEntry> entries;  // ads.jsonl keeps every entry
   std::vector<std::string> unwritten;
   std::string path;  // empty: the default
   std::string failedPath;  // reported once
+  LedgerContext context;
 };
 
 LedgerState& S() {
@@ -38,6 +40,8 @@ void Ledger::Record(Network n, Format f, const std::string& unitId, const char* 
   e.realTime = eng::Time::realtimeSinceStartup();
   e.placement = placement;
   e.extra = std::move(extra);
+  e.adPlacement = S().context.placement;
+  e.test = S().context.test;
   nlohmann::ordered_json j;
   j["network"] = e.network;
   j["format"] = e.format;
@@ -47,18 +51,20 @@ void Ledger::Record(Network n, Format f, const std::string& unitId, const char* 
   j["real_time"] = e.realTime;
   if (!e.placement.empty()) j["placement"] = e.placement;
   if (!e.extra.is_null()) j["extra"] = e.extra;
+  if (!e.adPlacement.empty()) j["ad_placement"] = e.adPlacement;
+  if (e.test) j["test"] = true;
   // Unit ids come from downloaded documents: replace bad UTF-8 rather than throw.
   e.line = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   S().unwritten.push_back(e.line);
   S().entries.push_back(std::move(e));
 }
 
-const std::vector<LedgerEntry>& Ledger::Entries() { return S().entries; }
+const std::vector<LedgerEntry>& Ledger::Entries() { return S().entries.items(); }
 
 std::vector<LedgerEntry> Ledger::Find(std::string_view network, std::string_view format, std::string_view event,
                                       std::string_view unitId) {
   std::vector<LedgerEntry> out;
-  for (auto& e : S().entries)
+  for (auto& e : S().entries.items())
     if (Match(network, e.network) && Match(format, e.format) && Match(event, e.event) && Match(unitId, e.unitId))
       out.push_back(e);
   return out;
@@ -67,7 +73,7 @@ std::vector<LedgerEntry> Ledger::Find(std::string_view network, std::string_view
 size_t Ledger::Count(std::string_view network, std::string_view format, std::string_view event,
                      std::string_view unitId) {
   size_t n = 0;
-  for (auto& e : S().entries)
+  for (auto& e : S().entries.items())
     if (Match(network, e.network) && Match(format, e.format) && Match(event, e.event) && Match(unitId, e.unitId))
       ++n;
   return n;
@@ -105,6 +111,13 @@ void Ledger::Flush() {
 
 void Ledger::ResetState() {
   S().entries.clear();
+  S().context = {};
 }
+
+const LedgerContext& Ledger::Context() { return S().context; }
+
+Ledger::Scope::Scope(LedgerContext c) : saved_(std::move(S().context)) { S().context = std::move(c); }
+
+Ledger::Scope::~Scope() { S().context = std::move(saved_); }
 
 }  // namespace ads

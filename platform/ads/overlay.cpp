@@ -262,7 +262,13 @@ AdOverlay::Element AdOverlay::Build(const ScreenItem& item) {
       b->onClick.AddListener([id] { Simulation::ClickItem(id); });
       if (item.areaName == "media") {
         eng::GameObject* lbl = Child(root, "Label");
-        ui::RectTransform::Of(lbl)->Place({0, 1}, {220, 16}, {4, -4});
+        // Along the top of the media area, never wider than it.
+        auto* lrt = ui::RectTransform::Of(lbl);
+        lrt->anchorMin = {0, 1};
+        lrt->anchorMax = {1, 1};
+        lrt->pivot = {0, 1};
+        lrt->setOffsetMin({4, -20});
+        lrt->setOffsetMax({-4, -4});
         auto* bg = lbl->AddComponent<ui::Image>();
         bg->color = eng::Color(0, 0, 0, 0.6f);
         bg->raycastTarget = false;

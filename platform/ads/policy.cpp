@@ -2,11 +2,12 @@
 #include "platform/ads/policy.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/data_fields.h"
+#include "platform/engine/localfile.h"
 #include "platform/engine/log.h"
 
 namespace ads {
@@ -80,66 +81,74 @@ struct ParseError {
   std::string what;
 };
 
-void Fail(const std::string& where, const char* expected) {
-  throw ParseError{where + ": expected " + expected};
+// A wrong field refuses the whole document (the built-in policy is used, so
+// a run never plays half a policy); the reason names the field and value.
+[[noreturn]] void Fail(const std::string& where, const json& v, const std::string& expected) {
+  throw ParseError{where + " is " + eng::DataValueText(v) + ": expected " + expected};
 }
 
-double Number(const json& v, const std::string& where) {
-  if (!v.is_number()) Fail(where, "a number");
-  return v.get<double>();
+// Waits longer than an hour would stall a run rather than simulate a network.
+constexpr double kMaxSeconds = 3600;
+
+// Checked before anything is done with it: a number in [lo, hi].
+double Number(const json& v, const std::string& where, double lo, double hi, const std::string& expected) {
+  double d = v.is_number() ? v.get<double>() : NAN;
+  if (!std::isfinite(d) || d < lo || d > hi) Fail(where, v, expected);
+  return d;
 }
 
-double Chance(const json& v, const std::string& where) {
-  return std::clamp(Number(v, where), 0.0, 1.0);
+double Seconds(const json& v, const std::string& where) {
+  return Number(v, where, 0, kMaxSeconds, "seconds from 0 to " + eng::DataNumberText(kMaxSeconds));
 }
+
+double Chance(const json& v, const std::string& where) { return Number(v, where, 0, 1, "a chance from 0 to 1"); }
 
 bool Bool(const json& v, const std::string& where) {
-  if (!v.is_boolean()) Fail(where, "true or false");
+  if (!v.is_boolean()) Fail(where, v, "true or false");
   return v.get<bool>();
 }
 
 Range ReadRange(const json& v, const std::string& where) {
+  const char* expected = "seconds or [min, max], from 0 to 3600";
   Range r;
   if (v.is_number()) {
-    r.min = r.max = v.get<double>();
-  } else if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
-    r.min = v[0].get<double>();
-    r.max = v[1].get<double>();
+    r.min = r.max = Seconds(v, where);
+  } else if (v.is_array() && v.size() == 2) {
+    r.min = Seconds(v[0], where + "[0]");
+    r.max = Seconds(v[1], where + "[1]");
   } else {
-    Fail(where, "seconds or [min, max]");
+    Fail(where, v, expected);
   }
-  r.min = std::max(0.0, r.min);
-  r.max = std::max(0.0, r.max);
   if (r.max < r.min) std::swap(r.min, r.max);
   return r;
 }
 
 std::vector<std::string> Strings(const json& v, const std::string& where) {
-  if (!v.is_array()) Fail(where, "a list of unit ids");
+  if (!v.is_array()) Fail(where, v, "a list of unit ids");
   std::vector<std::string> out;
   for (auto& s : v) {
-    if (!s.is_string()) Fail(where, "a list of unit ids");
+    if (!s.is_string()) Fail(where, v, "a list of unit ids");
     out.push_back(s.get<std::string>());
   }
   return out;
 }
 
 void ReadFormat(const json& j, FormatPolicy& f, const std::string& where) {
-  if (!j.is_object()) Fail(where, "an object");
+  if (!j.is_object()) Fail(where, j, "an object");
   if (j.contains("fill")) f.fill = Chance(j["fill"], where + ".fill");
   if (j.contains("latency")) f.latency = ReadRange(j["latency"], where + ".latency");
   if (j.contains("fail_units")) f.failUnits = Strings(j["fail_units"], where + ".fail_units");
   if (j.contains("fill_units")) f.fillUnits = Strings(j["fill_units"], where + ".fill_units");
   if (j.contains("error")) {
-    if (!j["error"].is_string()) Fail(where + ".error", "a text");
+    if (!j["error"].is_string()) Fail(where + ".error", j["error"], "a text");
     f.error = j["error"].get<std::string>();
   }
 }
 
 void ReadViewer(const json& j, ViewerPolicy& v, const std::string& where) {
-  if (!j.is_object()) Fail(where, "an object");
+  if (!j.is_object()) Fail(where, j, "an object");
   if (j.contains("close_after")) v.closeAfter = ReadRange(j["close_after"], where + ".close_after");
-  if (j.contains("video_seconds")) v.videoSeconds = std::max(0.0, Number(j["video_seconds"], where + ".video_seconds"));
+  if (j.contains("video_seconds")) v.videoSeconds = Seconds(j["video_seconds"], where + ".video_seconds");
   if (j.contains("finish_chance")) v.finishChance = Chance(j["finish_chance"], where + ".finish_chance");
   if (j.contains("skip_after")) v.skipAfter = ReadRange(j["skip_after"], where + ".skip_after");
   if (j.contains("close_after_finish"))
@@ -153,7 +162,7 @@ void ReadViewer(const json& j, ViewerPolicy& v, const std::string& where) {
 }
 
 void ReadPlacement(const json& j, PlacementPolicy& p, const std::string& where) {
-  if (!j.is_object()) Fail(where, "an object");
+  if (!j.is_object()) Fail(where, j, "an object");
   if (j.contains("ready_after")) p.readyAfter = ReadRange(j["ready_after"], where + ".ready_after");
   if (j.contains("fill")) p.fill = Chance(j["fill"], where + ".fill");
   if (j.contains("retry_after")) p.retryAfter = ReadRange(j["retry_after"], where + ".retry_after");
@@ -163,7 +172,7 @@ void ReadPlacement(const json& j, PlacementPolicy& p, const std::string& where) 
 }
 
 void ReadNetwork(const json& j, NetworkPolicy& n, Network which, const std::string& where) {
-  if (!j.is_object()) Fail(where, "an object");
+  if (!j.is_object()) Fail(where, j, "an object");
   for (int f = 0; f < kFormatCount; ++f) {
     const char* name = FormatName(Format(f));
     if (j.contains(name)) ReadFormat(j[name], n.formats[f], where + "." + name);
@@ -173,7 +182,7 @@ void ReadNetwork(const json& j, NetworkPolicy& n, Network which, const std::stri
     if (j.contains("supported")) n.supported = Bool(j["supported"], where + ".supported");
     if (j.contains("placements")) {
       const json& ps = j["placements"];
-      if (!ps.is_object()) Fail(where + ".placements", "an object");
+      if (!ps.is_object()) Fail(where + ".placements", ps, "an object");
       for (auto it = ps.begin(); it != ps.end(); ++it) {
         PlacementPolicy p = n.placements.count(it.key()) ? n.placements[it.key()] : PlacementPolicy{};
         ReadPlacement(it.value(), p, where + ".placements." + it.key());
@@ -212,7 +221,7 @@ bool FillPolicy::Parse(const std::string& text, FillPolicy& out, std::string* er
     if (doc.contains("empty_unit_fails")) p.emptyUnitFails = Bool(doc["empty_unit_fails"], "empty_unit_fails");
     if (doc.contains("viewer_in_window")) {
       const json& v = doc["viewer_in_window"];
-      if (!v.is_string() || (v != "manual" && v != "policy")) Fail("viewer_in_window", "\"manual\" or \"policy\"");
+      if (!v.is_string() || (v != "manual" && v != "policy")) Fail("viewer_in_window", v, "\"manual\" or \"policy\"");
       p.viewerInWindow = v == "policy";
     }
     for (int n = 0; n < kNetworkCount; ++n) {
@@ -228,16 +237,15 @@ bool FillPolicy::Parse(const std::string& text, FillPolicy& out, std::string* er
 }
 
 FillPolicy FillPolicy::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    eng::Log::Warning("Ads simulation: fill policy " + path + " not found; using the built-in policy");
+  std::string text, err;
+  // A FIFO or a device in the file's place is refused, never waited on.
+  if (!eng::ReadLocalFile(path, &text, &err)) {
+    eng::Log::Warning("Ads simulation: fill policy " + path + (err == "missing" ? " not found" : " unreadable (" + err + ")") +
+                      "; using the built-in policy");
     return Default();
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   FillPolicy p;
-  std::string err;
-  if (!Parse(ss.str(), p, &err)) {
+  if (!Parse(text, p, &err)) {
     eng::Log::Warning("Ads simulation: fill policy " + path + " is not valid (" + err +
                       "); using the built-in policy");
     return Default();

@@ -8,6 +8,7 @@
 #include "platform/ads/ledger.h"
 #include "platform/ads/overlay.h"
 #include "platform/engine/application.h"
+#include "platform/engine/back_key.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
@@ -29,6 +30,7 @@ struct Pending {
   std::function<void()> fn;
   std::weak_ptr<const void> alive;
   bool guarded = false;
+  LedgerContext context;
 };
 
 struct Session {
@@ -105,6 +107,7 @@ void OpenSession(const std::shared_ptr<Session>& s) {
   item.openedAt = Now();
   item.videoSeconds = r.video ? v.videoSeconds : 0;
   item.order = st.nextOrder++;
+  item.context = Ledger::Context();
   st.items[item.id] = item;
   std::weak_ptr<Session> weak = s;
   st.clicks[item.id] = [weak] {
@@ -223,9 +226,13 @@ std::string TestAdLabel(const ScreenItem& item) {
 
 // ---- frame hooks ----
 
-SimulationSystem::SimulationSystem() { order = -50; }
+SimulationSystem::SimulationSystem() {
+  order = -50;
+  eng::BackKey::RegisterUnowned(this, eng::back_layer::kFullScreen, [] { return Simulation::BackPressed(); });
+}
 
 SimulationSystem::~SimulationSystem() {
+  eng::BackKey::Unregister(this);
   Ledger::Flush();
   auto& s = S();
   if (s.system == this) {
@@ -253,6 +260,7 @@ void SimulationSystem::PreFrame() {
   });
   for (auto& p : due) {
     if (p.guarded && p.alive.expired()) continue;
+    Ledger::Scope context(std::move(p.context));
     try {
       p.fn();
     } catch (const std::exception& e) {
@@ -355,6 +363,7 @@ void Simulation::Post(double delaySeconds, std::function<void()> fn, std::weak_p
   std::weak_ptr<const void> none;
   p.guarded = alive.owner_before(none) || none.owner_before(alive);  // a token was given
   p.alive = std::move(alive);
+  p.context = Ledger::Context();
   s.queue.push_back(std::move(p));
 }
 
@@ -408,6 +417,7 @@ uint64_t Simulation::AddItem(ScreenItem item) {
   auto& s = S();
   item.id = s.nextItem++;
   item.order = s.nextOrder++;
+  item.context = Ledger::Context();
   s.items[item.id] = item;
   return item.id;
 }
@@ -416,8 +426,10 @@ void Simulation::UpdateItem(const ScreenItem& item) {
   auto it = S().items.find(item.id);
   if (it == S().items.end()) return;
   uint64_t order = it->second.order;
+  LedgerContext context = std::move(it->second.context);
   it->second = item;
   it->second.order = order;
+  it->second.context = std::move(context);
 }
 
 void Simulation::RemoveItem(uint64_t id) {
@@ -471,6 +483,7 @@ bool Simulation::ClickItem(uint64_t id) {
     auto it = s.clicks.find(id);
     if (it == s.clicks.end()) return;
     auto fn = it->second;
+    Ledger::Scope context(s.items[id].context);
     if (fn) fn();
   });
   return true;
@@ -503,6 +516,16 @@ bool Simulation::SkipFullScreen() {
   Post(0, [weak] {
     if (auto s = weak.lock()) CloseSession(s, CloseReason::Skipped);
   });
+  return true;
+}
+
+bool Simulation::BackPressed() {
+  auto s = TopSession();
+  if (!s) return FullScreenBusy();
+  if (!s->req.video || s->finished)
+    CloseFullScreen();
+  else if (s->req.skippable)
+    SkipFullScreen();
   return true;
 }
 

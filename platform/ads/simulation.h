@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/ledger.h"
 #include "platform/ads/policy.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/math.h"
@@ -65,6 +66,9 @@ struct ScreenItem {
   double openedAt = 0;
   double videoSeconds = 0;
   uint64_t order = 0;  // later items draw above earlier ones
+  // The ledger context the item was put on screen under; its clicks are
+  // recorded under it.
+  LedgerContext context;
 };
 
 // Label every drawn ad carries: "Test ad", the network and the unit id.
@@ -134,7 +138,8 @@ class Simulation {
 
   // --- Plugin side -------------------------------------------------------
   // Runs fn on the first frame after this one whose real time has reached
-  // now + delay, unless `alive` has expired by then.
+  // now + delay, unless `alive` has expired by then, under the ledger
+  // context of this call.
   static void Post(double delaySeconds, std::function<void()> fn, std::weak_ptr<const void> alive = {});
   // Outcome of one load request, drawn from the network's random source.
   struct LoadOutcome {
@@ -183,6 +188,11 @@ class Simulation {
   static bool CloseFullScreen();
   // Skip control of the topmost full-screen video.
   static bool SkipFullScreen();
+  // The phone's back button: closes the topmost interstitial or finished
+  // video, skips a skippable video; an unskippable one plays on. True while
+  // a full-screen ad is in front or about to open, so the game under it
+  // never hears the key.
+  static bool BackPressed();
   static bool FullScreenShowing();
 
   // --- Layout --------------------------------------------------------------

@@ -58,8 +58,10 @@ Format FormatOf(const std::string& placement) {
   return p && p->rewarded ? Format::RewardedVideo : Format::Interstitial;
 }
 
-// One attempt of the service to make a placement ready.
+// One attempt of the service to make a placement ready. The service does
+// this on its own, for no placement of the app and for no test.
 void Attempt(const std::string& name, double delay) {
+  Ledger::Scope context({});
   auto& u = U();
   PlacementState& ps = u.placements[name];
   ps.ready = false;

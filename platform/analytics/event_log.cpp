@@ -1,4 +1,5 @@
-// In-memory event list and the analytics.jsonl file.
+// In-memory event list and the analytics.jsonl file, kept open while the
+// data folder stays the same.
 #include "platform/analytics/event_log.h"
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
+#include "platform/engine/recent.h"
 #include "platform/engine/time.h"
 
 namespace analytics {
@@ -15,7 +17,31 @@ namespace {
 
 struct LogState {
   std::mutex mu;
-  std::vector<Event> events;
+  eng::Recent<Event> events;
+  std::FILE* file = nullptr;
+  std::string filePath;  // what `file` was opened as
+  std::string failedPath;  // reported once
+
+  ~LogState() { CloseFile(); }
+  void CloseFile() {
+    if (file) std::fclose(file);
+    file = nullptr;
+    filePath.clear();
+  }
+  // Appends one line and flushes it, so a killed process keeps every event.
+  bool Append(const std::string& path, const std::string& line) {
+    if (!file || filePath != path) {
+      CloseFile();
+      file = std::fopen(path.c_str(), "ab");
+      if (!file) return false;
+      filePath = path;
+    }
+    bool ok = std::fwrite(line.data(), 1, line.size(), file) == line.size() && std::fputc('\n', file) != EOF;
+    ok = std::fflush(file) == 0 && ok;
+    // A write error (a full disk) leaves the stream failed: open afresh next time.
+    if (!ok) CloseFile();
+    return ok;
+  }
 };
 
 LogState& St() {
@@ -38,23 +64,25 @@ void EventLog::Record(const std::string& service, const std::string& name, std::
   j["game_time"] = e.gameTime;
   std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::string path = filePath();
-  bool written = false;
+  bool report = false;
   {
-    std::lock_guard<std::mutex> lk(St().mu);
-    St().events.push_back(std::move(e));
-    if (FILE* f = std::fopen(path.c_str(), "ab")) {
-      std::string out = line + "\n";
-      written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-      written = (std::fclose(f) == 0) && written;
+    LogState& s = St();
+    std::lock_guard<std::mutex> lk(s.mu);
+    s.events.push_back(std::move(e));
+    if (s.Append(path, line)) {
+      s.failedPath.clear();
+    } else if (s.failedPath != path) {
+      s.failedPath = path;
+      report = true;
     }
   }
   eng::Log::Info("Analytics event " + line);
-  if (!written) eng::Log::Warning("Analytics: cannot append to " + path);
+  if (report) eng::Log::Warning("Analytics: cannot append to " + path);
 }
 
 std::vector<Event> EventLog::Events() {
   std::lock_guard<std::mutex> lk(St().mu);
-  return St().events;
+  return St().events.items();
 }
 
 std::vector<Event> EventLog::Events(const std::string& service) {
@@ -70,9 +98,16 @@ std::vector<std::string> EventLog::Names(const std::string& service) {
   return out;
 }
 
+void EventLog::Close() {
+  std::lock_guard<std::mutex> lk(St().mu);
+  St().CloseFile();
+}
+
 void EventLog::ResetState() {
   std::lock_guard<std::mutex> lk(St().mu);
   St().events.clear();
+  St().CloseFile();
+  St().failedPath.clear();
 }
 
 }  // namespace analytics

@@ -2,6 +2,7 @@
 #include "platform/analytics/facebook.h"
 
 #include "platform/analytics/event_log.h"
+#include "platform/analytics/naming.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 
@@ -56,7 +57,8 @@ void FacebookSdk::ActivateApp() {
 }
 
 void FacebookSdk::LogAppEvent(const std::string& name, std::optional<float> valueToSum,
-                              const std::map<std::string, std::string>&) {
+                              const std::map<std::string, std::string>& parameters) {
+  EventNameRules::Check(Service::Facebook, name, parameters);
   if (!St().initialized) {
     eng::Log::Warning("Facebook SDK: app event before initialisation is ignored: " + name);
     return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/analytics/event_log.h"
+#include "platform/analytics/naming.h"
 #include "platform/engine/engine.h"
 
 namespace analytics {
@@ -81,6 +82,9 @@ void FirebaseApp::WaitForPendingChecks() {
   s.cv.wait(lk, [&] { return s.pending == 0; });
 }
 
-void FirebaseAnalytics::LogEvent(const std::string& name) { EventLog::Record("firebase", name); }
+void FirebaseAnalytics::LogEvent(const std::string& name) {
+  EventNameRules::Check(Service::Firebase, name);
+  EventLog::Record("firebase", name);
+}
 
 }  // namespace analytics

@@ -2,6 +2,7 @@
 #include "platform/analytics/flurry.h"
 
 #include "platform/analytics/event_log.h"
+#include "platform/analytics/naming.h"
 #include "platform/android/bridge.h"
 #include "platform/engine/log.h"
 
@@ -60,6 +61,7 @@ void Flurry::StartSession() {
 }
 
 FlurryEventStatus Flurry::LogEvent(const std::string& name) {
+  EventNameRules::Check(Service::Flurry, name);
   EventLog::Record("flurry", name);
   return FlurryEventStatus::kFlurryEventRecorded;
 }

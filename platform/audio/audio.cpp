@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 
@@ -210,13 +211,17 @@ void ResetState() {
   g_listenerVolume = 1.f;
   g_listenerPause = false;
   AudioMixer::ResetState();
+  MakeGeneratedClips(false);
 }
 
 // ---- the frame ----
 
 void AudioSystem::PostFrame() {
-  float dt = eng::Time::unscaledDeltaTime();
-  BeginFrame(AudioListener::pause());
+  // While the app is in the background its sounds hold where they are, as
+  // a phone's do, and the device is quiet.
+  const bool appPaused = eng::Application::isPaused();
+  float dt = appPaused ? 0.f : eng::Time::unscaledDeltaTime();
+  BeginFrame(AudioListener::pause() || appPaused);
   for (AudioSource* s : ActiveSources()) {
     Sync(*s);
     s->Advance(dt);

@@ -3,7 +3,9 @@
 // what the sources say; the state is the same either way, so tests can ask
 // which clip plays.
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,23 +30,46 @@ class AudioClip {
                                                  std::string* error = nullptr);
   std::vector<uint8_t> ToWavBytes() const;
 
+  // Makes the samples (`frames` per channel) on a worker thread; `stop`
+  // turns true when the program ends, and the maker then returns early.
+  using Maker = std::function<std::vector<int16_t>(const std::atomic<bool>& stop)>;
+  // A clip whose name and length are known at once and whose samples are
+  // made only where sound is heard: once a backend with a device is open
+  // (see MakeGeneratedClips), on a worker thread, in the order the clips were
+  // asked for. Until they are there the clip plays silently for its length.
+  static std::shared_ptr<AudioClip> Generated(std::string name, int frequency, int channels, size_t frames,
+                                              Maker make);
+  // Whether the samples are there (always, except for generated clips
+  // still being made). Main thread.
+  bool ready() const;
+
   const std::string& name() const { return name_; }
   int frequency() const { return frequency_; }
   int channels() const { return channels_; }
-  size_t samplesPerChannel() const { return channels_ ? samples_.size() / channels_ : 0; }
+  size_t samplesPerChannel() const { return frames_; }
   float length() const { return frequency_ ? float(samplesPerChannel()) / float(frequency_) : 0.f; }
-  const std::vector<int16_t>& samples() const { return samples_; }
+  // Main thread; empty while a generated clip is being made.
+  const std::vector<int16_t>& samples() const;
 
   // Backend cache (the mixer's chunk), released with the clip.
   mutable void* backendData = nullptr;
   ~AudioClip();
 
+  struct Generation;  // a generated clip's job, shared with the worker
+
  private:
   std::string name_;
   int frequency_ = 44100;
   int channels_ = 1;
-  std::vector<int16_t> samples_;
+  size_t frames_ = 0;
+  mutable std::vector<int16_t> samples_;
+  mutable std::shared_ptr<Generation> generation_;
 };
+
+// From now on generated clips are made (those asked for so far first);
+// the real backend turns this on when it opens its device. Headless runs
+// never do, so they make none. Off again, clips asked for later wait.
+void MakeGeneratedClips(bool on = true);
 
 // Synthesized clips, since the game ships without recordings: "EngineHum"
 // (a loopable low drone), "Click", "Success" (a rising jingle), "Fail" (a
@@ -114,7 +139,7 @@ class AudioSource : public eng::Component {
   bool loop = false;
   bool playOnAwake = false;
   bool mute = false;
-  float pitch = 1.f;
+  float pitch = 1.f;  // looping sources play at it on the mixer backend; time runs at it on both
 
   float volume() const { return volume_; }
   void setVolume(float v);  // clamped to 0..1

@@ -25,6 +25,7 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int frequenc
   c->channels_ = channels == 2 ? 2 : 1;
   c->samples_ = std::move(samples);
   if (c->samples_.size() % size_t(c->channels_)) c->samples_.pop_back();
+  c->frames_ = c->samples_.size() / size_t(c->channels_);
   return c;
 }
 
@@ -100,7 +101,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
 
 std::vector<uint8_t> AudioClip::ToWavBytes() const {
   std::vector<uint8_t> v;
-  uint32_t dataLen = uint32_t(samples_.size() * 2);
+  const std::vector<int16_t>& pcm = samples();
+  uint32_t dataLen = uint32_t(pcm.size() * 2);
   v.insert(v.end(), {'R', 'I', 'F', 'F'});
   Put32(v, 36 + dataLen);
   v.insert(v.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
@@ -113,7 +115,7 @@ std::vector<uint8_t> AudioClip::ToWavBytes() const {
   Put16(v, 16);
   v.insert(v.end(), {'d', 'a', 't', 'a'});
   Put32(v, dataLen);
-  for (int16_t s : samples_) Put16(v, uint16_t(s));
+  for (int16_t s : pcm) Put16(v, uint16_t(s));
   return v;
 }
 

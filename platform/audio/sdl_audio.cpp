@@ -12,6 +12,7 @@
 #include "platform/audio/sdl_audio.h"
 
 #include "platform/audio/null_audio.h"
+#include "platform/audio/pitch.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 
@@ -85,6 +86,8 @@ int Volume(float gain) { return std::clamp(int(std::lround(gain * MIX_MAX_VOLUME
 struct SourceShadow {
   uint64_t serial = 0;
   bool paused = false;
+  bool waiting = false;  // playing a generated clip whose samples are still being made
+  std::shared_ptr<PitchReader> pitch;  // a looping source reads its clip at its pitch
 };
 std::map<const AudioSource*, SourceShadow>& Shadows() {
   static std::map<const AudioSource*, SourceShadow> m;
@@ -139,6 +142,7 @@ bool SdlAudio::OpenDevice() {
   Mix_QuerySpec(&g_dev.freq, &g_dev.format, &g_dev.channels);
   Mix_AllocateChannels(kChannels);
   g_dev.open = true;
+  MakeGeneratedClips();  // from now on the synthesized music is heard, so it is made
   g_releaseClipData = ReleaseChunk;
   return true;
 }
@@ -153,8 +157,14 @@ SdlAudio::~SdlAudio() {
 
 void SdlAudio::BeginFrame(bool paused) {
   if (paused != wasPaused_) {
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (paused) {
+      Mix_Pause(-1);
+    } else {
+      Mix_Resume(-1);
+      // A source paused on its own stays paused.
+      for (auto& [src, sh] : Shadows())
+        if (sh.paused && src->channel >= 0) Mix_Pause(src->channel);
+    }
     wasPaused_ = paused;
   }
   // Sources that went away leave their channels.
@@ -180,25 +190,42 @@ void SdlAudio::BeginFrame(bool paused) {
 void SdlAudio::Sync(AudioSource& src) {
   AudioSource* s = &src;
   auto& sh = Shadows()[s];
+  auto start = [&] {
+    if (Mix_Chunk* ch = ChunkFor(*s->clip)) {
+      int c = FreeChannel();
+      if (c >= 0 && Mix_PlayChannel(c, ch, s->loop ? -1 : 0) >= 0) {
+        if (wasPaused_) Mix_Pause(c);  // started while everything is held: it waits too
+        s->channel = c;
+        g_dev.owner[size_t(c)] = s;
+        if (s->loop)
+          sh.pitch = AttachPitch(c, reinterpret_cast<const int16_t*>(ch->abuf),
+                                 ch->alen / (sizeof(int16_t) * size_t(std::max(1, g_dev.channels))), g_dev.channels,
+                                 s->pitch);
+      }
+    }
+  };
   if (sh.serial != s->startSerial) {
     Release(s->channel, s);
+    sh.pitch.reset();
     sh.serial = s->startSerial;
-    if (s->isPlaying() && s->clip)
-      if (Mix_Chunk* ch = ChunkFor(*s->clip)) {
-        int c = FreeChannel();
-        if (c >= 0 && Mix_PlayChannel(c, ch, s->loop ? -1 : 0) >= 0) {
-          s->channel = c;
-          g_dev.owner[size_t(c)] = s;
-        }
-      }
+    sh.waiting = false;
+    if (s->isPlaying() && s->clip) {
+      if (s->clip->ready()) start();
+      else sh.waiting = true;
+    }
+  } else if (sh.waiting && s->clip && s->clip->ready() && !s->isPaused()) {
+    // Its samples have arrived: it is heard from here on (paused, it waits on).
+    sh.waiting = false;
+    if (s->isPlaying()) start();
   }
+  if (sh.pitch) sh.pitch->pitch = s->pitch;
   if (s->channel >= 0) {
     bool pausedNow = s->isPaused();
     if (!s->isPlaying() && !pausedNow) Release(s->channel, s);
     else {
       if (pausedNow != sh.paused) {
         if (pausedNow) Mix_Pause(s->channel);
-        else Mix_Resume(s->channel);
+        else if (!wasPaused_) Mix_Resume(s->channel);
         sh.paused = pausedNow;
       }
       Mix_Volume(s->channel, Volume(s->effectiveGain()));
@@ -209,6 +236,7 @@ void SdlAudio::Sync(AudioSource& src) {
       if (Mix_Chunk* ch = ChunkFor(*o.clip)) {
         int c = FreeChannel();
         if (c >= 0 && Mix_PlayChannel(c, ch, 0) >= 0) {
+          if (wasPaused_) Mix_Pause(c);
           o.channel = c;
           g_dev.owner[size_t(c)] = &o;
         }

@@ -39,6 +39,8 @@ float WrapPi(float a) {
 
 float Ease(float rate, float dt) { return 1.f - std::exp(-rate * dt); }
 
+}  // namespace
+
 // The vehicle's body as the cameras see it.
 struct BodyFrame {
   Vec3 pos;       // origin: on the ground under the middle of the body
@@ -46,6 +48,8 @@ struct BodyFrame {
   float heading;  // yaw of fwd
   float length, width, top;
 };
+
+namespace {
 
 BodyFrame FrameOf(Vehicle* v, float fallbackYaw) {
   BodyFrame b;
@@ -102,7 +106,22 @@ std::vector<FadeForCamera*>& Fades() {
 CameraMode VehicleCamera::RunMode() { return g_runMode; }
 void VehicleCamera::SetRunMode(CameraMode m) { g_runMode = m; }
 
+namespace {
+std::vector<VehicleCamera*>& EnabledCameras() {
+  static std::vector<VehicleCamera*> v;
+  return v;
+}
+}  // namespace
+
+void VehicleCamera::OnEnable() { EnabledCameras().push_back(this); }
+void VehicleCamera::OnDisable() { std::erase(EnabledCameras(), this); }
+VehicleCamera::~VehicleCamera() { std::erase(EnabledCameras(), this); }
+
 VehicleCamera* VehicleCamera::Main() {
+  // One enabled camera (the usual case) is the first; with several, or none
+  // listed yet (a scene still being built), the first in the scenes' order.
+  const auto& enabled = EnabledCameras();
+  if (enabled.size() == 1 && enabled[0]->isActiveAndEnabled() && !enabled[0]->destroyPending()) return enabled[0];
   for (int i = 0; i < eng::SceneManager::sceneCount(); ++i) {
     eng::Scene* s = eng::SceneManager::GetSceneAt(i);
     if (!s) continue;
@@ -183,6 +202,14 @@ Vec3 VehicleCamera::KeepClear(const Vec3& anchorIn, const Vec3& want, float dt, 
   return pos;
 }
 
+void VehicleCamera::PlaceEye(const BodyFrame& b, const Vec3& want, float dt, bool snap) {
+  // Swept out from just over the roof.
+  const Vec3 anchor = b.pos + Vec3(0, b.top + clearance + 0.1f, 0);
+  eng::Transform* ct = transform();
+  ct->setPosition(KeepClear(anchor, want, dt, snap));
+  ct->LookAt(look_);
+}
+
 void VehicleCamera::FollowChase(float dt, bool snap) {
   Vehicle* v = target.get();
   const BodyFrame b = FrameOf(v, yaw_);
@@ -197,16 +224,15 @@ void VehicleCamera::FollowChase(float dt, bool snap) {
     zoom_ += (wantZoom - zoom_) * Ease(zoomSmoothing, dt);
     yaw_ = WrapPi(yaw_ + WrapPi(wantYaw - yaw_) * Ease(yawSmoothing, dt));
   }
+  // A long body is followed from further back and higher up than its own
+  // size alone would give, so that it does not fill the picture.
   const float scale = std::clamp(b.length / 4.3f, 1.f, 2.f);
-  const float gap = (nearGap + (farGap - nearGap) * zoom_) * scale;
-  const float height = b.top * (nearHeight + (farHeight - nearHeight) * zoom_);
+  const float gap = (nearGap + (farGap - nearGap) * zoom_) * scale * std::sqrt(scale);
+  const float height = b.top * (nearHeight + (farHeight - nearHeight) * zoom_) + (scale - 1.f) * 2.5f;
   const Vec3 facing = YawDir(yaw_);
   const Vec3 want = b.pos - facing * (b.length * 0.5f + gap) + Vec3(0, height, 0);
   look_ = b.pos + Vec3(0, b.top * 0.55f, 0) + facing * (b.length * lookAhead);
-  const Vec3 anchor = b.pos + Vec3(0, b.top + clearance + 0.1f, 0);
-  eng::Transform* ct = transform();
-  ct->setPosition(KeepClear(anchor, want, dt, snap));
-  ct->LookAt(look_);
+  PlaceEye(b, want, dt, snap);
 }
 
 void VehicleCamera::FollowHood(float dt, bool snap) {
@@ -217,10 +243,7 @@ void VehicleCamera::FollowHood(float dt, bool snap) {
   const float eyeY = b.top + 0.3f;
   const Vec3 want = b.pos + facing * (b.length * 0.2f) + Vec3(0, eyeY, 0);
   look_ = want + facing * 10.f - Vec3(0, eyeY * 0.6f, 0);
-  const Vec3 anchor = b.pos + Vec3(0, b.top + clearance + 0.1f, 0);
-  eng::Transform* ct = transform();
-  ct->setPosition(KeepClear(anchor, want, dt, snap));
-  ct->LookAt(look_);
+  PlaceEye(b, want, dt, snap);
 }
 
 void VehicleCamera::FollowTop(float dt, bool snap) {
@@ -355,6 +378,7 @@ void RearViewCamera::LateUpdate() {
   showing_ = v && v->isActiveAndEnabled() && v->gear() == Gear::Reverse;
   auto* cam = GetComponent<render::Camera>();
   if (cam && cam->enabled() != showing_) cam->setEnabled(showing_);
+  if (eng::GameObject* d = display.get(); d && d->activeSelf() != showing_) d->SetActive(showing_);
   if (!showing_) return;
   const BodyFrame b = FrameOf(v, 0);
   eng::Transform* t = transform();

@@ -34,6 +34,7 @@ class RenderTexture;
 namespace car {
 
 class Vehicle;
+struct BodyFrame;
 
 enum class CameraMode { Chase = 0, Top = 1, Hood = 2 };
 inline constexpr int kCameraModeCount = 3;
@@ -46,10 +47,10 @@ class VehicleCamera : public eng::Component {
 
   // Chase view, for a car-sized body; longer bodies scale the gaps and the
   // height follows the body's top.
-  float nearGap = 3.0f;          // metres behind the body's back end, at parking speed
-  float farGap = 4.4f;           // and at `fastKmh` and above
-  float nearHeight = 1.55f;      // eye height as a multiple of the body's top
-  float farHeight = 1.85f;
+  float nearGap = 3.4f;          // metres behind the body's back end, at parking speed
+  float farGap = 4.8f;           // and at `fastKmh` and above
+  float nearHeight = 1.65f;      // eye height as a multiple of the body's top
+  float farHeight = 1.9f;
   float slowKmh = 6.f, fastKmh = 20.f;
   float lookAhead = 0.15f;       // the aim leads the body by this share of its length
   float yawSmoothing = 3.5f;     // 1/s
@@ -92,11 +93,17 @@ class VehicleCamera : public eng::Component {
   // The view chosen this run (Chase until the player picks another).
   static CameraMode RunMode();
   static void SetRunMode(CameraMode m);
+  static void ResetState() { SetRunMode(CameraMode::Chase); }
 
   // The first enabled vehicle camera of the loaded scenes.
   static VehicleCamera* Main();
 
   void Awake() override;
+  // Enabled vehicle cameras are listed, so Main() finds the usual single
+  // one without walking the scenes.
+  void OnEnable() override;
+  void OnDisable() override;
+  ~VehicleCamera() override;
   void LateUpdate() override;
 
  private:
@@ -105,6 +112,8 @@ class VehicleCamera : public eng::Component {
   void FollowTop(float dt, bool snap);
   void FollowHood(float dt, bool snap);
   void UpdateTravel(float dt, bool snap);
+  // Puts the eye as near `want` as the way out from the roof allows, aimed at look_.
+  void PlaceEye(const BodyFrame& b, const eng::Vec3& want, float dt, bool snap);
   // Sweeps the eye from `anchor` towards `want`; returns where it may be.
   eng::Vec3 KeepClear(const eng::Vec3& anchor, const eng::Vec3& want, float dt, bool snap);
   void FadeOccluders(float dt);
@@ -151,6 +160,7 @@ class RearViewCamera : public eng::Component {
  public:
   eng::Ref<Vehicle> target;  // empty: the scene's player vehicle
   std::shared_ptr<render::RenderTexture> texture;
+  eng::Ref<eng::GameObject> display;  // shown while the camera shows (the HUD's inset)
   // Shown from the moment R is engaged until the vehicle drives forward again.
   bool showing() const { return showing_; }
 

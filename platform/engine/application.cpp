@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/engine_impl.h"
 #include "platform/engine/log.h"
 
 namespace eng {
@@ -21,7 +22,9 @@ struct AppState {
   std::vector<std::string> urls;
   void (*urlHandler)(const std::string&) = nullptr;
   bool quit = false;
+  bool paused = false;
   int quality = 5;
+  bool qualityChosen = false;
   int sleepTimeout = Application::kSystemSetting;
 };
 AppState& A() {
@@ -76,8 +79,25 @@ void Application::Quit() {
 }
 bool Application::quitRequested() { return A().quit; }
 
+void Application::SetPaused(bool paused) {
+  if (A().paused == paused) return;
+  A().paused = paused;
+  Log::Info(paused ? "Application: paused" : "Application: resumed");
+  if (Engine::Impl* im = CurrentImpl()) im->applicationPauses.push_back(paused);
+}
+bool Application::isPaused() { return A().paused; }
+
 int Application::qualityLevel() { return A().quality; }
-void Application::setQualityLevel(int l) { A().quality = std::clamp(l, 0, 5); }
+void Application::setQualityLevel(int l) {
+  A().quality = std::clamp(l, 0, 5);
+  A().qualityChosen = true;
+}
+bool Application::setDefaultQualityLevel(int l) {
+  if (A().qualityChosen) return false;
+  A().quality = std::clamp(l, 0, 5);
+  return true;
+}
+bool Application::qualityLevelChosen() { return A().qualityChosen; }
 
 int Application::sleepTimeout() { return A().sleepTimeout; }
 void Application::setSleepTimeout(int s) { A().sleepTimeout = s; }

@@ -38,8 +38,23 @@ class Application {
   static void Quit();
   static bool quitRequested();
 
+  // The app left the foreground (the window lost its focus or was minimised;
+  // on a phone, another app came in front) or came back to it. A repeat of
+  // the current state is ignored. Every active component hears
+  // Component::OnApplicationPause in the next application-events phase of
+  // the frame (right after input); the audio backend holds its mixer while
+  // the app is paused.
+  static void SetPaused(bool paused);
+  static bool isPaused();
+
   static int qualityLevel();
-  static void setQualityLevel(int level);  // clamped to 0..5
+  // The player's (or a script's) choice, clamped to 0..5; it always wins
+  // over a front end's own default.
+  static void setQualityLevel(int level);
+  // A front end's own pick (the window's, from what it measures): taken
+  // only while no level was chosen with setQualityLevel. False when not.
+  static bool setDefaultQualityLevel(int level);
+  static bool qualityLevelChosen();
 
   // Seconds of no input before the screen may dim; kNeverSleep keeps it on.
   static constexpr int kNeverSleep = -1;

@@ -43,6 +43,10 @@ class Component : public Object {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider& other) {}
+  // The app left the foreground (true) or came back (false); see
+  // Application::SetPaused. Every awake, active and enabled component hears
+  // it, in the loaded scenes and among the survivors of scene loads.
+  virtual void OnApplicationPause(bool paused) {}
 
   // Routines run while the object is active; deactivating it stops them.
   RoutineHandle StartCoroutine(Routine r, const std::string& name = "");

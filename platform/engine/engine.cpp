@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/engine/back_key.h"
 #include "platform/engine/engine_impl.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
@@ -257,6 +258,21 @@ void Engine::Impl::RunInvokes() {
   std::erase_if(invokes, [](const InvokeEntry& e) { return e.cancelled; });
 }
 
+void Engine::Impl::DeliverApplicationPauses() {
+  if (applicationPauses.empty()) return;
+  auto events = std::move(applicationPauses);
+  applicationPauses.clear();
+  for (bool paused : events) {
+    // Over a snapshot: what a handler creates hears the next change.
+    size_t n = components.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components[i];
+      if (c && c->awoken_ && c->enabledCalled_ && !c->destroyedCalled_ && c->isActiveAndEnabled())
+        c->OnApplicationPause(paused);
+    }
+  }
+}
+
 // ---- the frame ----
 
 void Engine::Step() {
@@ -284,6 +300,7 @@ void Engine::Step() {
   Input::BeginFrame(m.frameCount);
   for (size_t i = 0; i < m.systems.size(); ++i) m.systems[i]->PreFrame();
   ScriptedInput::RunDue(m.frameCount);
+  m.DeliverApplicationPauses();
 
   // Fixed steps for the scaled time of this frame.
   if (m.timeScale > 0) {
@@ -298,6 +315,7 @@ void Engine::Step() {
     if (steps == 10) m.fixedAccumulator = 0;
   }
   for (size_t i = 0; i < m.systems.size(); ++i) m.systems[i]->AfterFixed();
+  BackKey::Dispatch();
 
   // Results posted from worker threads.
   {

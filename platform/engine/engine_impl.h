@@ -82,6 +82,10 @@ struct Engine::Impl {
 
   std::vector<std::function<void(Scene&, LoadSceneMode)>> loadedListeners;
 
+  // Pause (true) and resume (false) of the app, in the order they came,
+  // waiting for the frame's application-events phase.
+  std::vector<bool> applicationPauses;
+
   // Object model hooks.
   void Activate(GameObject* go);       // Awake/OnEnable down the tree where due
   void Deactivate(GameObject* go);     // OnDisable and routine stops down the tree
@@ -98,6 +102,7 @@ struct Engine::Impl {
   Scene* TargetSceneForNewObject();
   void ResumeRoutines(bool endOfFrame);
   void RunInvokes();
+  void DeliverApplicationPauses();
   void ProcessDestroys();
   void ProcessSceneOps();
   void CompactComponents();

@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 
+#include "platform/engine/application.h"
 #include "platform/engine/component.h"
 #include "platform/engine/gameobject.h"
 #include "platform/engine/log.h"
@@ -97,6 +98,11 @@ void Input::SetMouse(Vec2 pos, int b, bool down) {
   s.mcur[b] = down;
 }
 
+void Input::ConsumeKeyDown(Key k) {
+  int i = int(k);
+  if (i > 0 && i < kKeys && I().downAt[i] == I().frame) I().downAt[i] = 0;
+}
+
 void Input::MoveMouse(Vec2 pos) { I().mouse = pos; }
 void Input::SetTouches(std::vector<Touch> t) { I().touches = std::move(t); }
 void Input::SetControllerAxis(const std::string& name, float v) { I().axes[name] = v; }
@@ -115,6 +121,9 @@ void ScriptedInput::KeyAt(uint64_t f, Key k, bool down) {
   Queue().push_back({f, [k, down] { Input::SetKey(k, down); }});
 }
 void ScriptedInput::CallAt(uint64_t f, std::function<void()> fn) { Queue().push_back({f, std::move(fn)}); }
+void ScriptedInput::ApplicationPauseAt(uint64_t f, bool paused) {
+  Queue().push_back({f, [paused] { Application::SetPaused(paused); }});
+}
 
 namespace {
 IScriptable* FindScriptable(const std::string& path, GameObject** goOut) {

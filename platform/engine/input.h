@@ -13,7 +13,7 @@ namespace eng {
 
 enum class Key {
   Unknown, Up, Down, Left, Right, W, A, S, D, Space, Escape, Enter, Backspace, Tab,
-  C, M, P, R, F1, F11, F12, LeftShift, Num1, Num2, Num3, Count
+  C, M, P, R, F1, F9, F11, F12, LeftShift, Num1, Num2, Num3, Count
 };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
@@ -40,6 +40,10 @@ class Input {
   // Device tilt in g; on desktop from keys or a controller axis.
   static Vec3 acceleration();
   static bool escapePressed() { return GetKeyDown(Key::Escape); }
+  // Takes this frame's press of a key away from everyone who reads it later
+  // in the frame: a layer drawn over the game that answers the key itself
+  // (Back closing an overlay before the screen below sees it).
+  static void ConsumeKeyDown(Key k);
 
   // Backend side: called by the window (or the scripted source) each frame.
   // The engine opens and closes each frame; edges set in between show in the next.
@@ -63,6 +67,9 @@ class ScriptedInput {
   static void SetValueAt(uint64_t frame, const std::string& objectPath, float value);
   static void KeyAt(uint64_t frame, Key k, bool down);
   static void CallAt(uint64_t frame, std::function<void()> fn);
+  // The app leaves the foreground (paused) or comes back, as when the window
+  // loses focus or is minimised (Application::SetPaused).
+  static void ApplicationPauseAt(uint64_t frame, bool paused);
   // Immediate forms; return false (and log) when the object is missing,
   // inactive or not pressable.
   static bool Press(const std::string& objectPath);

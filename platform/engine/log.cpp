@@ -3,13 +3,15 @@
 
 #include <iostream>
 
+#include "platform/engine/recent.h"
+
 namespace eng {
 namespace {
 struct LogState {
   std::mutex mu;
   std::FILE* file = nullptr;
   bool echo = true;
-  std::vector<LogLine> lines;
+  Recent<LogLine> lines;  // device.log keeps every line
 };
 LogState& S() {
   static LogState s;
@@ -42,6 +44,21 @@ void Log::Write(LogLevel level, std::string_view text) {
   }
 }
 
+std::string Log::Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7f || c == '\\') {
+      char buf[5];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+
 void Log::SetFile(const std::string& path) {
   auto& s = S();
   std::lock_guard<std::mutex> lk(s.mu);
@@ -58,7 +75,7 @@ void Log::SetEcho(bool e) {
 std::vector<LogLine> Log::Lines() {
   auto& s = S();
   std::lock_guard<std::mutex> lk(s.mu);
-  return s.lines;
+  return s.lines.items();
 }
 
 bool Log::Contains(std::string_view text) { return Count(text) > 0; }
@@ -67,7 +84,7 @@ size_t Log::Count(std::string_view text) {
   auto& s = S();
   std::lock_guard<std::mutex> lk(s.mu);
   size_t n = 0;
-  for (auto& l : s.lines)
+  for (auto& l : s.lines.items())
     if (l.text.find(text) != std::string::npos) ++n;
   return n;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/engine/application.h"
+#include "platform/engine/back_key.h"
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
@@ -28,6 +29,15 @@ class MoviePlayback : public eng::Component {
   std::shared_ptr<Movie> movie;
   eng::Ref<ui::RawImage> picture;
   FullScreenMovieControlMode mode = FullScreenMovieControlMode::Full;
+
+  void Awake() override {
+    // Back cancels the movie when its mode lets input cancel it; either way
+    // nothing under the movie hears it.
+    eng::BackKey::Register(this, eng::back_layer::kFullScreen + 50, [this] {
+      if (mode != FullScreenMovieControlMode::Hidden && started_ >= 0) eng::Destroy(gameObject());
+      return true;
+    });
+  }
 
   void Update() override {
     if (!movie || !movie->isDone()) return;
@@ -60,9 +70,8 @@ class MoviePlayback : public eng::Component {
 
  private:
   bool CancelPressed() const {
-    // A touch or click; Escape is the phone's back key.
-    return eng::Input::touchCount() > 0 || eng::Input::GetMouseButtonDown(0) ||
-           eng::Input::GetKeyDown(eng::Key::Escape);
+    // A touch or click (the back key is answered in Awake's handler).
+    return eng::Input::touchCount() > 0 || eng::Input::GetMouseButtonDown(0);
   }
   // As large as the screen allows, keeping the movie's shape.
   void Fit(ui::RawImage* img) {

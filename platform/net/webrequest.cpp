@@ -3,6 +3,8 @@
 // never waits for the network or reads more than a chunk per file.
 #include "platform/net/webrequest.h"
 
+#include "platform/engine/log.h"
+
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,6 +29,8 @@ namespace {
 constexpr size_t kFileChunk = 1u << 20;
 
 const char* kAborted = "Request aborted";
+const char* kNotRemote = "Address refused: only http and https addresses are fetched";
+const char* kNotLocal = "Address refused: not a local file";
 
 const char* ReasonPhrase(long code) {
   switch (code) {
@@ -182,8 +186,15 @@ class WebRequests::Access {
         line += std::string(" ") + ReasonPhrase(code);
       }
       q->error_ = line;
+      Report(q, line);
     }
     q->done_ = true;
+  }
+
+  // The one line a failed request leaves in the device log, whatever the
+  // caller logs (or, with the SDK's debug switch off, does not).
+  static void Report(const WebRequest* q, const std::string& why) {
+    Log::Warning("WebRequest: " + Log::Printable(q->url_) + " failed: " + Log::Printable(why));
   }
 
   static void Fail(Registry& r, WebRequest::Impl* im, long code, std::string error) {
@@ -192,6 +203,10 @@ class WebRequests::Access {
     q->code_ = code;
     q->networkError_ = true;
     q->error_ = error.empty() ? std::string("Unknown error") : std::move(error);
+    if (q->error_ == curl_easy_strerror(CURLE_FILESIZE_EXCEEDED) && im->maxBytes)
+      Report(q, q->error_ + " (the limit is " + std::to_string(im->maxBytes) + " bytes)");
+    else if (q->error_ != kAborted)
+      Report(q, q->error_);
     im->buf = {};
     q->bytes_.clear();
     q->done_ = true;
@@ -259,13 +274,18 @@ class WebRequests::Access {
     Fail(r, q->impl_.get(), q->code_, kAborted);
   }
 
-  static void Start(Registry& r, WebRequest* q) {
+  static void Start(Registry& r, WebRequest* q, bool local) {
     auto im = std::make_unique<WebRequest::Impl>();
     im->owner = q;
     im->maxBytes = r.settings.maxBytes;
     const std::string& url = q->url_;
+    bool file = (!url.empty() && url[0] == '/') || StartsWithNoCase(url, "file:");
+    bool remote = StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
 
-    if (!url.empty() && url[0] == '/') {
+    if (local ? !file : !remote) {
+      im->kind = WebRequest::Impl::Kind::Failed;
+      im->failure = local ? kNotLocal : kNotRemote;
+    } else if (!url.empty() && url[0] == '/') {
       im->kind = WebRequest::Impl::Kind::File;
       im->path = url;
     } else if (StartsWithNoCase(url, "file:")) {
@@ -358,7 +378,16 @@ std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url) {
   q->url_ = OriginMap::Apply(url);
   Registry& r = R();
   std::lock_guard<std::mutex> lk(r.mu);
-  WebRequests::Access::Start(r, q.get());
+  WebRequests::Access::Start(r, q.get(), false);
+  return q;
+}
+
+std::shared_ptr<WebRequest> WebRequest::GetLocal(const std::string& address) {
+  std::shared_ptr<WebRequest> q(new WebRequest());
+  q->url_ = address;
+  Registry& r = R();
+  std::lock_guard<std::mutex> lk(r.mu);
+  WebRequests::Access::Start(r, q.get(), true);
   return q;
 }
 

@@ -1,6 +1,8 @@
 // Web requests: asynchronous GET on libcurl's multi interface, advanced once
-// per frame by WebRequests::Poll without blocking. http, https and file://
-// (an absolute path without a scheme is read as a file too). Main thread.
+// per frame by WebRequests::Poll without blocking. Get fetches addresses from
+// outside the app (http and https only); GetLocal reads the app's own files
+// (file:// or an absolute path). Every request that fails logs one warning
+// with its reason. Main thread.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -11,16 +13,25 @@ namespace eng {
 
 class WebRequest {
  public:
-  // Starts at once; poll-driven afterwards. The address goes through the
-  // origin overrides of OriginMap first.
+  // An address that came from outside the app (a configuration document, a
+  // server): fetched over http or https only. Any other address (file://, a
+  // bare path, another scheme) is refused: the request fails on the next
+  // poll with a warning naming it, and nothing is read.
+  // The address goes through the origin overrides of OriginMap first.
   static std::shared_ptr<WebRequest> Get(const std::string& url);
+  // One of the app's own files (the streaming assets, its caches in the data
+  // folder): a file:// address or an absolute path. Regular files only, up to
+  // settings().maxBytes, read a chunk per poll. Anything else is refused.
+  static std::shared_ptr<WebRequest> GetLocal(const std::string& address);
+  // Both start at once and are poll-driven afterwards.
 
   // The address fetched (after the origin overrides).
   const std::string& url() const { return url_; }
   bool isDone() const { return done_; }
   float progress() const { return done_ ? 1.f : progress_; }
   long responseCode() const { return code_; }
-  // Transport failure (refused, time-out, too large, too many redirects, bad file).
+  // Transport failure (refused, time-out, too large, too many redirects, bad
+  // file, refused address).
   bool isNetworkError() const { return networkError_; }
   // Status 400 and above.
   bool isHttpError() const { return code_ >= 400; }

@@ -582,6 +582,21 @@ void PhysicsWorld::WriteBack() {
   }
 }
 
+RaycastHit PhysicsWorld::MakeHit(const Body* b, int childIndex, float distance, const Vec3& point,
+                                 btVector3 normal) const {
+  RaycastHit out;
+  Collider* c = ColliderAt(b, childIndex);
+  out.collider = c;
+  out.gameObject = c ? c->gameObject() : nullptr;
+  out.transform = c ? c->transform() : nullptr;
+  out.rigidbody = b->kind == Body::Kind::Rigid ? b->rb : (c ? c->attachedRigidbody() : nullptr);
+  out.distance = distance;
+  out.point = point;
+  if (normal.length2() > 0) normal.normalize();
+  out.normal = bt::V(normal);
+  return out;
+}
+
 Collider* PhysicsWorld::ColliderAt(const Body* b, int childIndex) const {
   if (b->colliders.empty()) return nullptr;
   if (b->compound && childIndex >= 0 && childIndex < int(b->colliders.size())) return b->colliders[childIndex];
@@ -813,18 +828,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dirIn, float maxDista
       else
         ++j;
   auto toHit = [&](const QueryCallback::Hit& h) {
-    RaycastHit out;
-    Collider* c = ColliderAt(h.body, h.child);
-    out.collider = c;
-    out.gameObject = c ? c->gameObject() : nullptr;
-    out.transform = c ? c->transform() : nullptr;
-    out.rigidbody = h.body->kind == Body::Kind::Rigid ? h.body->rb : (c ? c->attachedRigidbody() : nullptr);
-    out.distance = h.fraction * dist;
-    out.point = origin + dir * out.distance;
-    btVector3 n = h.normal;
-    if (n.length2() > 0) n.normalize();
-    out.normal = bt::V(n);
-    return out;
+    return MakeHit(h.body, h.child, h.fraction * dist, origin + dir * (h.fraction * dist), h.normal);
   };
   if (all)
     for (auto& h : cb.hits) all->push_back(toHit(h));

@@ -141,6 +141,8 @@ class PhysicsWorld : public System {
   void RefreshActions();
   void PurgePairsOf(Collider* c);
   Collider* ColliderAt(const Body* b, int childIndex) const;
+  // A query's hit on one collider of a body.
+  RaycastHit MakeHit(const Body* b, int childIndex, float distance, const Vec3& point, btVector3 normal) const;
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;

@@ -97,18 +97,7 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dirI
     if (std::none_of(unique.begin(), unique.end(), [&](auto& u) { return u.body == h.body && u.child == h.child; }))
       unique.push_back(h);
   auto toHit = [&](const SweepCallback::Hit& h) {
-    RaycastHit out;
-    Collider* c = ColliderAt(h.body, h.child);
-    out.collider = c;
-    out.gameObject = c ? c->gameObject() : nullptr;
-    out.transform = c ? c->transform() : nullptr;
-    out.rigidbody = h.body->kind == Body::Kind::Rigid ? h.body->rb : (c ? c->attachedRigidbody() : nullptr);
-    out.distance = h.fraction * dist;
-    out.point = bt::V(h.point);
-    btVector3 n = h.normal;
-    if (n.length2() > 0) n.normalize();
-    out.normal = bt::V(n);
-    return out;
+    return MakeHit(h.body, h.child, h.fraction * dist, bt::V(h.point), h.normal);
   };
   if (all)
     for (auto& h : unique) all->push_back(toHit(h));

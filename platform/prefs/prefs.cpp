@@ -1,15 +1,18 @@
 // Stored settings on SQLite: every value lives in an in-memory cache (loaded
 // whole at open) and in one table; each set is committed before it returns.
+// The store's own thread checkpoints the log, syncs it and retries writes
+// that failed.
 #include "platform/prefs/prefs.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <pthread.h>
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <thread>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -18,17 +21,22 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
 
 #include "platform/engine/application.h"
+#include "platform/engine/localfile.h"
 #include "platform/engine/log.h"
+#include "platform/prefs/salvage.h"
 
 namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 // Stored in the "type" column; never renumber, files on devices depend on it.
 enum StoredType : int { kInt = 0, kFloat = 1, kString = 2 };
@@ -48,6 +56,26 @@ const char* kSchema =
     " type INTEGER NOT NULL,"
     " value) WITHOUT ROWID";
 
+// Written into page 1 by the commit that starts a fresh log (see
+// Worker::RestartLog); also marks the file as ours.
+constexpr int kApplicationId = 0x50726b64;
+
+// A checkpoint runs this long after the last commit, and at most kMaxDelay
+// after the first one of a burst. The store's thread looks for commits every
+// kTick until kStayAwake has passed without any.
+constexpr auto kQuiet = 50ms;
+constexpr auto kMaxDelay = 500ms;
+constexpr auto kTick = 25ms;
+constexpr auto kStayAwake = 30s;
+// Writes that failed are tried again this often by the store's thread.
+constexpr auto kRetryEvery = 2s;
+// The store's thread starts a fresh log once this many frames (about 1 MB)
+// have been copied into the file.
+constexpr int kRestartFrames = 256;
+
+// Salvage reads files up to this size; a prefs file is a few kilobytes.
+constexpr size_t kMaxSalvageBytes = size_t(64) << 20;
+
 // Failures that say nothing about the file: another process holds it, memory
 // or disk space ran out, a read failed. The file is kept and used again
 // later. Anything else (not a database, malformed, not our table, cannot be
@@ -65,18 +93,94 @@ bool IsTransient(int rc) {
       return false;
   }
 }
-bool IsDamage(int rc) { return rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW && !IsTransient(rc); }
+bool IsUnwritable(int rc) {
+  int p = rc & 0xff;
+  return p == SQLITE_READONLY || p == SQLITE_PERM || p == SQLITE_AUTH;
+}
+bool IsDamage(int rc) {
+  return rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW && !IsTransient(rc) && !IsUnwritable(rc);
+}
 
-// Copies committed log pages into the store file and syncs it, on its own
-// thread and connection, a moment after commits (so a burst shares one sync).
-class Checkpointer {
+// Reads every row it can into out (keys already there are kept); returns
+// SQLITE_DONE when the whole table was read.
+int ReadRows(sqlite3* db, const char* sql, Cache& out, size_t* skipped) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    if (!k) {
+      ++*skipped;
+      continue;
+    }
+    std::string key(k, size_t(sqlite3_column_bytes(st, 0)));
+    if (out.count(key)) continue;
+    switch (sqlite3_column_int(st, 1)) {
+      case kInt: {
+        sqlite3_int64 v = sqlite3_column_int64(st, 2);
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+          ++*skipped;
+          continue;
+        }
+        out.emplace(std::move(key), int32_t(v));
+        break;
+      }
+      case kFloat:
+        // SQLite keeps NaN as NULL.
+        out.emplace(std::move(key), sqlite3_column_type(st, 2) == SQLITE_NULL
+                                        ? std::numeric_limits<float>::quiet_NaN()
+                                        : float(sqlite3_column_double(st, 2)));
+        break;
+      case kString: {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+        out.emplace(std::move(key), t ? std::string(t, size_t(sqlite3_column_bytes(st, 2))) : std::string());
+        break;
+      }
+      default:
+        ++*skipped;
+        break;
+    }
+  }
+  sqlite3_finalize(st);
+  return rc;
+}
+
+const char* kForward = "SELECT key, type, value FROM prefs";
+const char* kBackward = "SELECT key, type, value FROM prefs ORDER BY key DESC";
+
+// A path as an SQLite URI file name.
+std::string FileUri(const std::string& path, const char* query) {
+  std::string out = "file:";
+  for (unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    } else {
+      out += char(c);
+    }
+  }
+  return out + "?" + query;
+}
+
+class Store;
+Store& S();
+
+// The store's own thread and connection: it copies committed log pages into
+// the file and syncs both (shortly after commits, so a burst shares one
+// sync), starts each fresh log itself so that a set never waits for the
+// sync that comes with one, and retries writes that failed.
+class Worker {
  public:
-  ~Checkpointer() { Stop(); }
+  ~Worker() { Stop(); }
 
   void Start(const std::string& path) {
     Stop();
-    stop_ = pending_ = urgent_ = false;
-    thread_ = std::thread([this, path] { Run(path); });
+    path_ = path;
+    stop_ = urgent_ = retry_ = false;
+    commits_ = 0;
+    sleeping_ = false;
+    thread_ = std::thread([this] { Run(); });
   }
 
   void Stop() {
@@ -89,79 +193,123 @@ class Checkpointer {
     thread_.join();
   }
 
-  // Around fork(): the thread must not be inside SQLite then, or the child
-  // inherits SQLite's locks held by a thread it does not have.
-  void HoldForFork() { busy_.lock(); }
-  void ReleaseAfterFork() { busy_.unlock(); }
-  // In the child the thread does not exist: let go of it unjoined.
-  void ForgetAfterFork() {
-    if (thread_.joinable()) thread_.detach();
-    new (&mu_) std::mutex;
-    new (&cv_) std::condition_variable;
-    new (&busy_) std::mutex;
+  // A commit of the main connection reached the log. While sets are
+  // recent the thread polls the count on a short tick, so a set costs no
+  // wake-up (which alone costs as much as the write); only a set after a
+  // long quiet spell wakes it.
+  void Committed() {
+    commits_.fetch_add(1);
+    if (sleeping_.load()) {
+      std::lock_guard<std::mutex> lk(mu_);
+      cv_.notify_all();
+    }
   }
 
-  void Kick(bool now = false) {
-    if (!thread_.joinable()) return;
+  void SyncNow() {
     {
       std::lock_guard<std::mutex> lk(mu_);
-      pending_ = true;
-      urgent_ |= now;
+      urgent_ = true;
     }
     cv_.notify_all();
   }
 
- private:
-  void Run(const std::string& path) {
-    std::unique_lock<std::mutex> busy(busy_);
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-      Log::Warning("PlayerPrefs: checkpoints of " + path + " run at close only: " + sqlite3_errmsg(db));
-      sqlite3_close_v2(db);
-      db = nullptr;
+  // Some values wait to be written: try again in a while (or at once).
+  void RetryLater(bool now = false) {
+    {
+      std::lock_guard<std::mutex> lk(mu_);
+      if (retry_ && !now) return;
+      retry_ = true;
+      next_ = now ? Clock::now() : Clock::now() + kRetryEvery;
     }
-    if (db) {
-      sqlite3_busy_timeout(db, 1000);
-      // A connection sees the log only once it has read the file.
-      sqlite3_exec(db, "PRAGMA journal_size_limit=1048576; SELECT count(*) FROM sqlite_schema", nullptr, nullptr,
-                   nullptr);
-    }
-    busy.unlock();
-    std::unique_lock<std::mutex> lk(mu_);
-    for (;;) {
-      cv_.wait(lk, [&] { return pending_ || stop_; });
-      if (stop_) break;
-      if (!urgent_) cv_.wait_for(lk, std::chrono::milliseconds(50), [&] { return stop_ || urgent_; });
-      if (stop_) break;
-      pending_ = urgent_ = false;
-      lk.unlock();
-      busy.lock();
-      // Passive: never holds up the main connection's writes.
-      if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-      busy.unlock();
-      lk.lock();
-    }
-    lk.unlock();
-    busy.lock();
-    if (db) sqlite3_close_v2(db);
+    cv_.notify_all();
   }
 
-  std::thread thread_;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::mutex busy_;  // held while the thread is inside SQLite
-  bool stop_ = false, pending_ = false, urgent_ = false;
-};
+  // Closes this thread's connections (from any thread), before the file is
+  // moved aside or replaced.
+  void DropConnection() {
+    std::lock_guard<std::mutex> c(connMu_);
+    CloseConnections();
+  }
 
-class Store;
-Store& S();
+  // Around fork(): the thread must not be inside SQLite then, or the child
+  // inherits SQLite's locks held by a thread it does not have.
+  void HoldForFork() {
+    connMu_.lock();
+    mu_.lock();
+  }
+  void ReleaseAfterFork() {
+    mu_.unlock();
+    connMu_.unlock();
+  }
+  // In the child the thread does not exist: let go of it (and of its
+  // connection, which belongs to the parent) unjoined.
+  void ForgetAfterFork() {
+    if (thread_.joinable()) thread_.detach();
+    new (&mu_) std::mutex;
+    new (&cv_) std::condition_variable;
+    new (&connMu_) std::mutex;
+    db_ = pin_ = nullptr;
+  }
+
+ private:
+  void Run();
+  void Checkpoint(uint64_t commitsSeen);
+  void RestartLog();
+
+  void Pin();
+
+  // db_ checkpoints and starts fresh logs; pin_ only reads.
+  bool OpenConnections() {
+    if (db_ && pin_) return true;
+    CloseConnections();
+    for (sqlite3** c : {&db_, &pin_}) {
+      if (sqlite3_open_v2(path_.c_str(), c, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        CloseConnections();
+        return false;
+      }
+      sqlite3_busy_timeout(*c, 1000);
+      sqlite3_wal_autocheckpoint(*c, 0);
+      // A connection sees the log only once it has read the file.
+      if (sqlite3_exec(*c,
+                       "PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=1048576;"
+                       " SELECT count(*) FROM sqlite_schema",
+                       nullptr, nullptr, nullptr) != SQLITE_OK) {
+        CloseConnections();
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void CloseConnections() {
+    for (sqlite3** c : {&db_, &pin_}) {
+      if (*c) sqlite3_close_v2(*c);
+      *c = nullptr;
+    }
+  }
+
+  std::string path_;
+  std::thread thread_;
+  std::mutex mu_;  // the fields below
+  std::condition_variable cv_;
+  bool stop_ = false, urgent_ = false, retry_ = false;
+  Clock::time_point next_;  // of the retry
+  std::atomic<uint64_t> commits_{0};
+  std::atomic<bool> sleeping_{false};  // in an untimed wait: a commit must wake it
+  std::mutex connMu_;  // held while the connections are in use
+  sqlite3* db_ = nullptr;
+  sqlite3* pin_ = nullptr;
+};
 
 class Store {
  public:
   Store() {
     pthread_atfork([] { S().BeforeFork(); }, [] { S().AfterForkInParent(); }, [] { S().AfterForkInChild(); });
   }
-  ~Store() { CloseDb(); }
+  ~Store() {
+    worker_.Stop();
+    CloseDb();
+  }
 
   std::mutex mu;
 
@@ -170,15 +318,15 @@ class Store {
   // opens its own on its next call.
   void BeforeFork() {
     mu.lock();
-    checkpointer_.HoldForFork();
+    worker_.HoldForFork();
   }
   void AfterForkInParent() {
-    checkpointer_.ReleaseAfterFork();
+    worker_.ReleaseAfterFork();
     mu.unlock();
   }
   void AfterForkInChild() {
     new (&mu) std::mutex;
-    checkpointer_.ForgetAfterFork();
+    worker_.ForgetAfterFork();
     db_ = nullptr;
     upsert_ = del_ = delAll_ = nullptr;
     inTxn_ = false;
@@ -186,7 +334,7 @@ class Store {
     opened_ = false;
     cache_.clear();
     unsaved_.clear();
-    unsavedAll_ = false;
+    unsavedAll_ = readOnly_ = failing_ = false;
   }
 
   void EnsureOpen() {
@@ -197,68 +345,59 @@ class Store {
   }
 
   void OpenAt(const std::string& path) {
+    worker_.Stop();
     CloseDb();
     cache_.clear();
     unsaved_.clear();
-    unsavedAll_ = false;
+    unsavedAll_ = readOnly_ = failing_ = false;
     path_ = path;
     opened_ = true;
 
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
+    worker_.Start(path_);
 
     std::string why;
-    int rc = TryOpen(&why);
+    int rc = TryOpen(&why, 1000);
     if (rc == SQLITE_OK) return;
-    if (!IsDamage(rc)) {
-      // Locked by another process or a transient failure: keep the file and
-      // run from memory; writes are retried by Save().
-      Log::Error("PlayerPrefs: cannot open " + path_ + ": " + why + "; new values are kept in memory until Save succeeds");
-      CloseDb();
-      return;
-    }
-    ReplaceDamaged(why, "is unreadable", true);
-  }
+    bool writable = CanWrite();
+    if (IsDamage(rc) && writable) return ReplaceDamaged(why, "is unreadable", true);
 
-  // Moves a bad file aside and starts a fresh one holding whatever could still
-  // be read from it. When the file cannot be moved it is left untouched and
-  // the store runs from memory.
-  void ReplaceDamaged(const std::string& why, const char* state, bool salvage) {
-    CloseDb();
-    if (salvage)
-      for (auto& [k, v] : Salvage()) cache_.try_emplace(k, std::move(v));
-    std::string aside;
-    if (!MoveAside(&aside)) {
-      Log::Error("PlayerPrefs: store " + path_ + " " + state + " (" + why +
-                 ") and cannot be moved aside; values are kept in memory only");
-      unsavedAll_ = true;
-      return;
+    // The file is kept as it is; the session plays on what it holds.
+    for (auto& [k, v] : Salvage()) cache_.try_emplace(k, std::move(v));
+    std::string values = std::to_string(cache_.size()) + " stored values";
+    if (!writable || IsUnwritable(rc)) {
+      readOnly_ = true;
+      Log::Warning("PlayerPrefs: " + path_ + " cannot be written (" + why + "); playing on its " + values +
+                   ", read-only: what this session sets is not saved");
+    } else {
+      Log::Error("PlayerPrefs: cannot open " + path_ + " for writing: " + why + "; playing on its " + values +
+                 ", new values are kept in memory and written once it can be");
     }
-    std::string how = cache_.empty() ? "started a fresh store"
-                                     : "started a fresh store with " + std::to_string(cache_.size()) + " values recovered";
-    Log::Error("PlayerPrefs: store " + path_ + " " + state + " (" + why + "); moved aside to " +
-               (aside.empty() ? std::string("<nothing to move>") : aside) + " and " + how);
-    std::string err;
-    if (TryOpen(&err) != SQLITE_OK) {
-      Log::Error("PlayerPrefs: cannot create " + path_ + ": " + err + "; values are kept in memory only");
-      CloseDb();
-    }
-    unsavedAll_ = !cache_.empty() || !db_;
-    if (db_) FlushUnsaved();
+    failing_ = true;
   }
 
   void Close() {
-    FlushUnsaved();
+    FlushUnsaved(true);
+    if (Waiting())
+      Log::Error("PlayerPrefs: " + std::to_string(unsavedAll_ ? cache_.size() : unsaved_.size()) +
+                 " values could not be written to " + path_ + " before closing");
+    worker_.Stop();
     CloseDb();
     cache_.clear();
     unsaved_.clear();
-    unsavedAll_ = false;
+    unsavedAll_ = readOnly_ = failing_ = false;
     opened_ = false;
     path_.clear();
   }
 
   const std::string& path() const { return path_; }
+
+  PlayerPrefs::Storage State() const {
+    if (readOnly_) return PlayerPrefs::Storage::kReadOnly;
+    return Waiting() ? PlayerPrefs::Storage::kPending : PlayerPrefs::Storage::kSaved;
+  }
 
   const Value* Find(std::string_view key) const {
     auto it = cache_.find(key);
@@ -286,19 +425,28 @@ class Store {
   void DeleteAll() {
     cache_.clear();
     unsaved_.clear();
-    if (!db_) {
-      unsavedAll_ = true;
-      return;
-    }
-    int rc = Step(delAll_, "DeleteAll");
-    if (rc == SQLITE_DONE) return;
+    if (db_ && Step(delAll_, "DeleteAll") == SQLITE_DONE) return;
     unsavedAll_ = true;
-    if (IsDamage(rc)) Recover(rc);
+    AfterFailedWrite(db_ ? sqlite3_extended_errcode(db_) : SQLITE_CANTOPEN);
   }
 
   void Save() {
-    FlushUnsaved();
-    checkpointer_.Kick(true);
+    if (db_)
+      FlushUnsaved(false);
+    else if (Waiting())
+      worker_.RetryLater(true);
+    worker_.SyncNow();
+  }
+
+  // The store's thread retrying; 1 = still waiting, 0 = done, -1 = the
+  // store is in use (try again shortly). Never blocks on the store's lock,
+  // so stopping the thread under it cannot deadlock.
+  int RetryFromWorker() {
+    std::unique_lock<std::mutex> lk(mu, std::try_to_lock);
+    if (!lk.owns_lock()) return -1;
+    if (!opened_) return 0;
+    FlushUnsaved(true);
+    return Waiting() ? 1 : 0;
   }
 
   void BeginBatch() {
@@ -312,7 +460,7 @@ class Store {
     if (batchDepth_ == 0) return;
     if (--batchDepth_ > 0) return;
     if (!inTxn_) {
-      FlushUnsaved();
+      FlushUnsaved(false);
       return;
     }
     inTxn_ = false;
@@ -322,27 +470,75 @@ class Store {
       Exec("ROLLBACK");
       // The cache already holds the batch; write it again as a whole.
       unsavedAll_ = true;
-      if (IsDamage(rc)) Recover(rc);
+      AfterFailedWrite(rc);
     }
-    FlushUnsaved();
+    FlushUnsaved(false);
   }
 
  private:
-  int TryOpen(std::string* why) {
+  bool Waiting() const { return unsavedAll_ || !unsaved_.empty(); }
+
+  // Whether the folder and the file (when there is one) accept writes. This
+  // is what tells a read-only folder or file from a damaged file.
+  bool CanWrite() const {
+    fs::path parent = fs::path(path_).parent_path();
+    std::string dir = parent.empty() ? std::string(".") : parent.string();
+    if (access(dir.c_str(), W_OK) != 0) return false;
+    std::error_code ec;
+    return !fs::exists(fs::symlink_status(path_, ec)) || access(path_.c_str(), W_OK) == 0;
+  }
+
+  // Moves a bad file aside and starts a fresh one holding whatever could still
+  // be read from it. When the file cannot be moved it is left untouched and
+  // the store runs from memory.
+  void ReplaceDamaged(const std::string& why, const char* state, bool salvage) {
+    CloseDb();
+    if (salvage)
+      for (auto& [k, v] : Salvage()) cache_.try_emplace(k, std::move(v));
+    std::string aside;
+    if (!MoveAside(&aside)) {
+      Log::Error("PlayerPrefs: store " + path_ + " " + state + " (" + why +
+                 ") and cannot be moved aside; values are kept in memory only");
+      unsavedAll_ = true;
+      return;
+    }
+    std::string how = cache_.empty() ? "started a fresh store"
+                                     : "started a fresh store with " + std::to_string(cache_.size()) + " values recovered";
+    Log::Error("PlayerPrefs: store " + path_ + " " + state + " (" + why + "); moved aside to " +
+               (aside.empty() ? std::string("<nothing to move>") : aside) + " and " + how);
+    unsavedAll_ = true;
+    std::string err;
+    if (TryOpen(&err, 1000) != SQLITE_OK) {
+      Log::Error("PlayerPrefs: cannot create " + path_ + ": " + err + "; values are kept in memory until it can be");
+      CloseDb();
+      failing_ = true;
+      worker_.RetryLater();
+      return;
+    }
+    FlushUnsaved(false);
+  }
+
+  // Opens the main connection and loads the file's rows into the cache.
+  // busyMs: how long to wait for another process holding the file.
+  int TryOpen(std::string* why, int busyMs) {
     int rc = sqlite3_open_v2(path_.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return Fail(rc, why);
     sqlite3_extended_result_codes(db_, 1);
-    // Waiting here happens once at start-up; writes later use a short wait.
-    sqlite3_busy_timeout(db_, 1000);
+    sqlite3_busy_timeout(db_, busyMs);
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+      *why = "the file is read-only";
+      CloseDb();
+      return SQLITE_READONLY;
+    }
     // A garbage file fails on the first read of its header, i.e. here.
     rc = ExecChecked("PRAGMA journal_mode=WAL", why);
     if (rc != SQLITE_OK) return rc;
     // WAL + NORMAL: a commit is in the log file (the OS's cache of it) when it
     // returns, which a killed process cannot take back. Syncing to the disk is
-    // the checkpointer's job, off the main thread, shortly after each commit;
-    // so a set costs tens of microseconds instead of a sync, and a power cut
-    // can only lose the last fraction of a second.
+    // the store thread's job, shortly after each commit; so a set costs tens
+    // of microseconds instead of a sync, and a power cut can only lose the
+    // last fraction of a second.
     rc = ExecChecked("PRAGMA synchronous=NORMAL", why);
     if (rc != SQLITE_OK) return rc;
     // Keeps the log from staying at the size of the largest burst of sets.
@@ -356,20 +552,30 @@ class Store {
     if (rc != SQLITE_OK) return rc;
     rc = Load(why);
     if (rc != SQLITE_OK) return rc;
-    sqlite3_busy_timeout(db_, 100);
+    // A set that meets the store's thread starting a fresh log waits for it
+    // in short steps rather than SQLite's millisecond sleeps.
+    sqlite3_busy_handler(db_, &Store::OnBusy, nullptr);
     // Replaces the automatic checkpoint, which would run inside a set.
     sqlite3_wal_hook(db_, &Store::OnCommit, this);
-    checkpointer_.Start(path_);
+    readOnly_ = false;
+    worker_.SyncNow();
     return SQLITE_OK;
   }
 
+  static int OnBusy(void*, int tries) {
+    if (tries >= 2000) return 0;  // about 100 ms
+    usleep(50);
+    return 1;
+  }
+
   static int OnCommit(void* self, sqlite3*, const char*, int pages) {
-    if (pages > 0) static_cast<Store*>(self)->checkpointer_.Kick();
+    if (pages > 0) static_cast<Store*>(self)->worker_.Committed();
     return SQLITE_OK;
   }
 
   int Fail(int rc, std::string* why) {
     *why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    if (db_) rc = sqlite3_extended_errcode(db_);
     CloseDb();
     return rc;
   }
@@ -422,10 +628,10 @@ class Store {
   int Load(std::string* why) {
     size_t skipped = 0;
     Cache loaded;
-    int rc = ReadRows(db_, loaded, &skipped);
+    int rc = ReadRows(db_, kForward, loaded, &skipped);
     if (rc != SQLITE_DONE) return Fail(rc, why);
-    // Normally the cache is empty here. After a failed open it holds the
-    // values set since, which are newer than the file's.
+    // Normally the cache is empty here. After a failed open it holds what
+    // was read then and the values set since, which are newer than the file's.
     if (!unsavedAll_) {
       for (auto& [k, v] : loaded)
         if (!unsaved_.count(k)) cache_.insert_or_assign(k, std::move(v));
@@ -435,63 +641,55 @@ class Store {
     return SQLITE_OK;
   }
 
-  // Reads every row it can into out; returns SQLITE_DONE when all were read.
-  static int ReadRows(sqlite3* db, Cache& out, size_t* skipped) {
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-      if (!k) {
-        ++*skipped;
-        continue;
-      }
-      std::string key(k, size_t(sqlite3_column_bytes(st, 0)));
-      int type = sqlite3_column_int(st, 1);
-      switch (type) {
-        case kInt: {
-          sqlite3_int64 v = sqlite3_column_int64(st, 2);
-          if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
-            ++*skipped;
-            continue;
-          }
-          out[std::move(key)] = int32_t(v);
-          break;
-        }
-        case kFloat:
-          // SQLite keeps NaN as NULL.
-          out[std::move(key)] = sqlite3_column_type(st, 2) == SQLITE_NULL
-                                    ? std::numeric_limits<float>::quiet_NaN()
-                                    : float(sqlite3_column_double(st, 2));
-          break;
-        case kString: {
-          const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-          out[std::move(key)] = t ? std::string(t, size_t(sqlite3_column_bytes(st, 2))) : std::string();
-          break;
-        }
-        default:
-          ++*skipped;
-          break;
-      }
-    }
-    sqlite3_finalize(st);
-    return rc;
-  }
-
-  // Whatever rows a damaged or read-only file still yields.
+  // Whatever rows the file (and its log) still yields, read without writing
+  // anything: SQLite front to back, then back to front (which passes a
+  // damaged page from the other side), then every page read by hand for
+  // rows on pages the tree no longer reaches.
   Cache Salvage() const {
     Cache out;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
-      size_t skipped = 0;
-      ReadRows(db, out, &skipped);
+    size_t skipped = 0;
+    bool complete = false;
+    std::error_code ec;
+    bool hasLog = fs::file_size(path_ + "-wal", ec) > 32 && !ec;
+    // Without a shared-memory file (a read-only folder) SQLite reads a store
+    // only as immutable, which ignores the log; with no log that is all of it.
+    for (const char* mode : {"mode=ro", "immutable=1"}) {
+      if (mode[0] == 'i' && hasLog) break;
+      sqlite3* db = nullptr;
+      int rc = sqlite3_open_v2(FileUri(path_, mode).c_str(), &db,
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+      if (rc == SQLITE_OK) {
+        rc = ReadRows(db, kForward, out, &skipped);
+        complete = rc == SQLITE_DONE;
+        bool unopenable = (rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY;
+        if (!complete && !unopenable) ReadRows(db, kBackward, out, &skipped);
+        sqlite3_close_v2(db);
+        if (!unopenable) break;
+      } else {
+        sqlite3_close_v2(db);
+      }
     }
-    if (db) sqlite3_close_v2(db);
+    if (complete) return out;
+    std::string file, log;
+    if (!ReadLocalFile(path_, &file, nullptr, kMaxSalvageBytes)) return out;
+    ReadLocalFile(path_ + "-wal", &log, nullptr, kMaxSalvageBytes);
+    for (auto& row : prefs_salvage::Scan(file, log).rows) {
+      if (out.count(row.key)) continue;
+      if (row.type == kInt) {
+        int64_t v = std::get<int64_t>(row.value);
+        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+          out.emplace(row.key, int32_t(v));
+      } else if (row.type == kFloat) {
+        out.emplace(row.key, float(std::get<double>(row.value)));
+      } else {
+        out.emplace(row.key, std::get<std::string>(row.value));
+      }
+    }
     return out;
   }
 
   void CloseDb() {
-    checkpointer_.Stop();
+    worker_.DropConnection();
     for (sqlite3_stmt** st : {&upsert_, &del_, &delAll_}) {
       if (*st) sqlite3_finalize(*st);
       *st = nullptr;
@@ -530,9 +728,14 @@ class Store {
     return true;
   }
 
-  // The file went bad while running: the cache holds every value, so a fresh
-  // file is written from it.
-  void Recover(int rc) { ReplaceDamaged(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc), "is damaged", false); }
+  // A write failed: a damaged file is replaced from the cache (which holds
+  // every value); anything else is retried by the store's thread.
+  void AfterFailedWrite(int rc) {
+    if (db_ && IsDamage(rc))
+      return ReplaceDamaged(sqlite3_errmsg(db_), "is damaged", false);
+    if (IsUnwritable(rc)) readOnly_ = true;
+    worker_.RetryLater();
+  }
 
   int Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
 
@@ -544,8 +747,12 @@ class Store {
     return rc;
   }
 
+  // While writes keep failing only the first failure is logged.
   void LogFailure(const char* what, int rc) {
-    Log::Error(std::string("PlayerPrefs: ") + what + " failed: " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)));
+    if (failing_) return;
+    failing_ = true;
+    Log::Error(std::string("PlayerPrefs: ") + what + " failed: " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)) +
+               "; values are kept in memory and written once " + path_ + " can be");
   }
 
   int WriteOne(const std::string& key, const Value* v) {
@@ -573,28 +780,33 @@ class Store {
   void Persist(const std::string& key, const Value* v) {
     if (!db_) {
       unsaved_.insert(key);
+      worker_.RetryLater();
       return;
     }
     int rc = WriteOne(key, v);
     if (rc == SQLITE_DONE) {
       unsaved_.erase(key);
-      if (!inTxn_ && (!unsaved_.empty() || unsavedAll_)) FlushUnsaved();
+      readOnly_ = false;
+      if (!inTxn_ && Waiting()) FlushUnsaved(false);
       return;
     }
     unsaved_.insert(key);
-    if (IsDamage(rc)) Recover(rc);
+    AfterFailedWrite(sqlite3_extended_errcode(db_));
   }
 
-  // Retries writes that failed earlier, all in one transaction.
-  void FlushUnsaved() {
-    if (unsaved_.empty() && !unsavedAll_) return;
+  // Writes what earlier writes could not, all in one transaction. Only the
+  // store's thread (and Close) may reopen the file for it: an open can wait
+  // on another process's lock.
+  void FlushUnsaved(bool mayOpen) {
+    if (!Waiting()) return;
     if (!db_) {
-      if (!opened_ || path_.empty()) return;
+      if (!mayOpen || !opened_ || path_.empty()) return;
       std::string why;
-      if (TryOpen(&why) != SQLITE_OK) return;  // still unavailable; keep waiting
+      if (TryOpen(&why, 20) != SQLITE_OK) return;  // still unavailable; keep waiting
     }
     if (inTxn_) return;  // the batch's commit will come back here
     if (Exec("BEGIN IMMEDIATE") != SQLITE_OK) return;
+    size_t n = unsavedAll_ ? cache_.size() : unsaved_.size();
     int rc = SQLITE_DONE;
     if (unsavedAll_) {
       rc = Step(delAll_, "Save");
@@ -608,13 +820,19 @@ class Store {
     }
     if (rc == SQLITE_DONE && Exec("COMMIT") == SQLITE_OK) {
       unsaved_.clear();
-      unsavedAll_ = false;
+      unsavedAll_ = readOnly_ = false;
+      if (failing_) Log::Info("PlayerPrefs: wrote " + std::to_string(n) + " waiting values to " + path_);
+      failing_ = false;
       return;
     }
     Exec("ROLLBACK");
+    if (db_ && IsDamage(sqlite3_extended_errcode(db_))) {
+      unsavedAll_ = true;
+      ReplaceDamaged(sqlite3_errmsg(db_), "is damaged", false);
+    }
   }
 
-  Checkpointer checkpointer_;
+  Worker worker_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* del_ = nullptr;
@@ -628,11 +846,114 @@ class Store {
   // cache must be written again.
   std::unordered_set<std::string> unsaved_;
   bool unsavedAll_ = false;
+  bool readOnly_ = false;  // the file could not be opened for writing
+  bool failing_ = false;   // the last write failed (logged once)
 };
 
 Store& S() {
   static Store s;
   return s;
+}
+
+void Worker::Run() {
+  uint64_t checkpointed = 0, seen = 0;
+  Clock::time_point changed, pendingSince, active = Clock::now();
+  std::unique_lock<std::mutex> lk(mu_);
+  while (!stop_) {
+    auto now = Clock::now();
+    uint64_t c = commits_.load();
+    std::optional<Clock::time_point> ckptAt;
+    if (c != checkpointed || urgent_) {
+      if (c != seen) {
+        if (seen == checkpointed) pendingSince = now;
+        seen = c;
+        changed = active = now;
+      }
+      ckptAt = urgent_ ? now : std::min(changed + kQuiet, pendingSince + kMaxDelay);
+    }
+    if (ckptAt && now >= *ckptAt) {
+      urgent_ = false;
+      checkpointed = seen = c;
+      lk.unlock();
+      Checkpoint(c);
+      lk.lock();
+      active = Clock::now();
+      continue;
+    }
+    if (retry_ && now >= next_) {
+      retry_ = false;
+      lk.unlock();
+      int r = S().RetryFromWorker();
+      lk.lock();
+      if (r != 0 && !retry_) {
+        retry_ = true;
+        next_ = Clock::now() + (r < 0 ? Clock::duration(10ms) : Clock::duration(kRetryEvery));
+      }
+      continue;
+    }
+    std::optional<Clock::time_point> due = ckptAt;
+    if (retry_ && (!due || next_ < *due)) due = next_;
+    if (!ckptAt && now - active < kStayAwake) due = std::min(due.value_or(now + kTick), now + kTick);
+    if (due) {
+      cv_.wait_until(lk, *due);
+      continue;
+    }
+    // Quiet for a while: sleep until a commit or a call wakes this thread.
+    // The flag is set before the count is read again, and a commit bumps
+    // the count before it reads the flag, so one of them sees the other.
+    sleeping_.store(true);
+    cv_.wait(lk, [&] { return stop_ || urgent_ || retry_ || commits_.load() != checkpointed; });
+    sleeping_.store(false);
+    active = Clock::now();
+  }
+  lk.unlock();
+  DropConnection();
+}
+
+// Passive: never holds up the main connection's writes. It syncs the log,
+// copies it into the file and syncs the file.
+//
+// A commit that finds the log wholly copied starts it afresh from its first
+// frame, and such a commit syncs the log's new header before anything else
+// (without that a power cut could replay stale frames). To keep that sync
+// off the thread that sets values, the pin connection holds a read of the
+// newest snapshot across the checkpoint, which makes SQLite append to the log
+// instead; this thread starts the fresh log itself, when it has grown or is
+// empty. The main connection's page cache stays valid meanwhile, as nothing
+// else writes.
+void Worker::Checkpoint(uint64_t commitsSeen) {
+  std::lock_guard<std::mutex> c(connMu_);
+  if (!OpenConnections()) return;
+  Pin();
+  int log = -1, done = -1;
+  int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done);
+  if (rc != SQLITE_OK) {
+    if ((rc & 0xff) != SQLITE_BUSY) CloseConnections();
+    return;
+  }
+  if (log < 0 || log != done || (log > 0 && log < kRestartFrames)) return;
+  if (commits_.load() != commitsSeen) return;  // more was committed meanwhile
+  RestartLog();
+}
+
+// Holds a read of the newest snapshot on the pin connection.
+void Worker::Pin() {
+  sqlite3_exec(pin_, "COMMIT", nullptr, nullptr, nullptr);
+  if (sqlite3_exec(pin_, "BEGIN; SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK)
+    sqlite3_exec(pin_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// The commit that starts the fresh log rewrites page 1 with the application
+// id it already holds. The write lock is taken before the pin lets go, so
+// no set can slip in and start the log itself.
+void Worker::RestartLog() {
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+  sqlite3_exec(pin_, "COMMIT", nullptr, nullptr, nullptr);
+  std::string sql = "PRAGMA application_id=" + std::to_string(kApplicationId);
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  Pin();
 }
 
 template <class T>
@@ -719,6 +1040,13 @@ std::string PlayerPrefs::path() {
   Store& s = S();
   std::lock_guard<std::mutex> lk(s.mu);
   return s.path();
+}
+
+PlayerPrefs::Storage PlayerPrefs::StorageState() {
+  Store& s = S();
+  std::lock_guard<std::mutex> lk(s.mu);
+  s.EnsureOpen();
+  return s.State();
 }
 
 PlayerPrefs::Batch::Batch() {

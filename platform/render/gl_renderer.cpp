@@ -517,14 +517,17 @@ struct GlRenderer::Impl {
       }
       // Only things standing above the ground, not the ground itself.
       if (hi.y - lo.y < 0.05f || lo.y > 6.f || hi.y < 0.05f) continue;
+      // The disc follows the footprint; walls and kerbs along the lot get
+      // none (a disc that long would darken the whole lot).
+      const float sx = (hi.x - lo.x) * 1.6f, sz = (hi.z - lo.z) * 1.6f;
+      if (std::max(sx, sz) > 24.f) continue;
       DrawItem d;
       d.mesh = quad.get();
       d.material = &mat;
       eng::Vec3 c = (lo + hi) * 0.5f;
       float off = std::min(1.5f, (hi.y - std::max(0.f, lo.y)) * 0.35f);
-      float size = std::max(hi.x - lo.x, hi.z - lo.z) * 1.6f;
       d.model = glm::translate(eng::Mat4(1), eng::Vec3(c.x + push.x * off, 0.015f, c.z + push.y * off)) *
-                glm::scale(eng::Mat4(1), eng::Vec3(size, 1, size));
+                glm::scale(eng::Mat4(1), eng::Vec3(sx, 1, sz));
       d.receiveShadows = false;
       items.push_back(d);
     }

@@ -7,6 +7,9 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -17,6 +20,7 @@
 #include "platform/engine/time.h"
 #include "platform/media/codec.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/quality_probe.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/screenshot.h"
 #include "platform/ui/event_system.h"
@@ -50,6 +54,7 @@ eng::Key MapKey(SDL_Keycode k) {
     case SDLK_p: return eng::Key::P;
     case SDLK_r: return eng::Key::R;
     case SDLK_F1: return eng::Key::F1;
+    case SDLK_F9: return eng::Key::F9;
     case SDLK_F11: return eng::Key::F11;
     case SDLK_F12: return eng::Key::F12;
     case SDLK_LSHIFT: return eng::Key::LeftShift;
@@ -98,6 +103,10 @@ class SdlWindow : public Window {
     fullscreen_ = opts_.fullscreen;
     UpdateSize();
     eng::Log::Info("Window: " + std::to_string(w_) + "x" + std::to_string(h_) + ", OpenGL " + gl_->info());
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    probe_.emplace(renderer ? renderer : "");
+    if (auto level = probe_->initial(); level && eng::Application::setDefaultQualityLevel(*level))
+      eng::Log::Info("Window: quality " + std::to_string(*level) + " (a software rasterizer)");
     return true;
   }
 
@@ -142,11 +151,12 @@ class SdlWindow : public Window {
     while (SDL_PollEvent(&e)) Handle(e);
     // Touches: report each finger once per frame with its phase.
     std::vector<eng::Touch> out;
-    if (opts_.mouseAsTouch && (mouseHeld_ || mouseReleased_)) {
+    if (opts_.mouseAsTouch && (mouseHeld_ || mouseReleased_ || mouseCanceled_)) {
       eng::Touch t;
       t.fingerId = 0;
       t.position = mousePos_;
-      t.phase = mouseReleased_ ? eng::TouchPhase::Ended
+      t.phase = mouseCanceled_   ? eng::TouchPhase::Canceled
+                : mouseReleased_ ? eng::TouchPhase::Ended
                 : mouseBegan_  ? eng::TouchPhase::Began
                 : mouseMoved_  ? eng::TouchPhase::Moved
                                : eng::TouchPhase::Stationary;
@@ -157,14 +167,15 @@ class SdlWindow : public Window {
       eng::Touch t;
       t.fingerId = f.id;
       t.position = f.pos;
-      t.phase = f.ended ? eng::TouchPhase::Ended : f.began ? eng::TouchPhase::Began
+      t.phase = f.canceled ? eng::TouchPhase::Canceled : f.ended ? eng::TouchPhase::Ended
+                : f.began ? eng::TouchPhase::Began
                 : f.moved ? eng::TouchPhase::Moved : eng::TouchPhase::Stationary;
       out.push_back(t);
       f.began = f.moved = false;
-      if (f.ended) it = fingers_.erase(it);
+      if (f.ended || f.canceled) it = fingers_.erase(it);
       else ++it;
     }
-    mouseBegan_ = mouseMoved_ = mouseReleased_ = false;
+    mouseBegan_ = mouseMoved_ = mouseReleased_ = mouseCanceled_ = false;
     eng::Input::SetTouches(std::move(out));
     UpdateAccelerometer();
   }
@@ -174,7 +185,10 @@ class SdlWindow : public Window {
     SDL_GL_MakeCurrent(win_, ctx_);
     UpdateSize();
     BuildFrameDrawList(list_, w_, h_);
+    using Clock = std::chrono::steady_clock;
+    const auto drawStart = Clock::now();
     gl_->DrawFrame(list_, w_, h_);
+    const auto drawEnd = Clock::now();
     if (ScreenshotDue()) {
       std::vector<uint8_t> px;
       int w = 0, h = 0;
@@ -185,14 +199,28 @@ class SdlWindow : public Window {
       ScreenshotDone();
     }
     Debug::Expire(eng::Time::unscaledTime());
+    const auto swapStart = Clock::now();
     SDL_GL_SwapWindow(win_);
+    if (probe_ && probe_->measuring()) {
+      // Drawing and presenting, without what a screenshot took in between.
+      const auto now = Clock::now();
+      const double drawn = std::chrono::duration<double>((drawEnd - drawStart) + (now - swapStart)).count();
+      const int drawnAt = eng::Application::qualityLevel();
+      if (auto level = probe_->FrameDrawn(drawn, std::chrono::duration<double>(now - opened_).count(), drawnAt);
+          level && eng::Application::setDefaultQualityLevel(*level)) {
+        char ms[32];
+        std::snprintf(ms, sizeof ms, "%.1f", probe_->median() * 1000.0);
+        eng::Log::Info("Window: quality " + std::to_string(*level) + " (frames took " + ms + " ms to draw at " +
+                       std::to_string(drawnAt) + ")");
+      }
+    }
   }
 
  private:
   struct Finger {
     int id;
     eng::Vec2 pos;
-    bool began = true, moved = false, ended = false;
+    bool began = true, moved = false, ended = false, canceled = false;
   };
 
   eng::Vec2 ToPixels(float x, float y) const {
@@ -219,6 +247,31 @@ class SdlWindow : public Window {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+        if (!opts_.followFocus) break;
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused_ = false;
+            ReleasePointer();
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+            minimised_ = true;
+            ReleasePointer();
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_SHOWN:
+            // Brought back by the player: the window is theirs again, whether
+            // or not the window manager says so with a focus event as well.
+            if (minimised_) focused_ = true;
+            minimised_ = false;
+            break;
+          default: break;
+        }
+        // As on a phone: out of the foreground, the app is paused (once,
+        // however many of these events say so).
+        eng::Application::SetPaused(!focused_ || minimised_);
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
@@ -325,6 +378,18 @@ class SdlWindow : public Window {
 
   void SetTriggers() { eng::Input::SetControllerAxis("Vertical", triggerR_ - triggerL_); }
 
+  // A window that leaves the foreground hears no more of the pointer: a held
+  // press is cancelled here (it clicks nothing), as a phone cancels the
+  // touches of an app it pauses.
+  void ReleasePointer() {
+    if (mouseHeld_) {
+      mouseHeld_ = false;
+      mouseCanceled_ = true;
+    }
+    for (auto& [id, f] : fingers_) f.canceled = true;
+    for (int b = 0; b < 3; ++b) eng::Input::SetMouse(mousePos_, b, false);
+  }
+
   int NextFingerId() {
     // Finger ids start at 1; 0 is the mouse.
     for (int id = 1;; ++id) {
@@ -349,12 +414,15 @@ class SdlWindow : public Window {
   SDL_GLContext ctx_ = nullptr;
   bool sdlVideo_ = false, sdlPad_ = false;
   std::unique_ptr<GlRenderer> gl_;
+  std::optional<QualityProbe> probe_;
+  std::chrono::steady_clock::time_point opened_ = std::chrono::steady_clock::now();
   FrameDrawList list_;
   int w_ = 1, h_ = 1;
   bool fullscreen_ = false;
   eng::Vec2 mousePos_{0, 0};
-  bool mouseHeld_ = false, mouseBegan_ = false, mouseMoved_ = false, mouseReleased_ = false;
+  bool mouseHeld_ = false, mouseBegan_ = false, mouseMoved_ = false, mouseReleased_ = false, mouseCanceled_ = false;
   bool screenKeptAwake_ = false;
+  bool focused_ = true, minimised_ = false;
   std::map<SDL_FingerID, Finger> fingers_;
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   bool tiltLeft_ = false, tiltRight_ = false;

@@ -17,6 +17,10 @@ struct WindowOptions {
   bool vsync = true;
   bool resizable = true;
   bool mouseAsTouch = true;  // the held left button also shows as touch 0
+  // Losing the focus or being minimised pauses the app (and ends a held
+  // press); off where the focus moves for reasons of its own, as between the
+  // windows of tests sharing one display.
+  bool followFocus = true;
 };
 
 // The frame-loop systems of the window (input in PreFrame, drawing in Render).

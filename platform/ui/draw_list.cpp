@@ -18,7 +18,7 @@ void BuildDrawList(const Layout& layout, DrawList& out, const DrawOptions& opts)
     // The layout's rectangle is the element's own (no second walk up the
     // hierarchy); a graphic without a rect transform has an empty one.
     const Rect rect = e.rt ? e.rect : Rect{0, 0, 0, 0};
-    if (auto* t = dynamic_cast<Text*>(g)) {
+    if (Text* t = e.text) {
       float scale = std::sqrt(std::fabs(glm::determinant(glm::mat2(e.toScreen))));
       t->BuildText(mesh, scale, opts.rasterizeText, rect);
       isText = opts.rasterizeText && mesh.texture != nullptr;

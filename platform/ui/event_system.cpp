@@ -166,7 +166,8 @@ bool EventSystem::IsPointerOverUI(int id) {
 }
 
 void EventSystem::PreFrame() {
-  RefreshLayout();
+  // The layout is made when a pointer needs a hit test (Raycast), at most
+  // once a frame.
   if (!enabled) return;
   const auto& touches = eng::Input::touches();
   bool anyTouchPointers = false;
@@ -212,6 +213,15 @@ void EventSystem::PreFrame() {
   // frames); a press and release inside one frame still clicks.
   eng::Vec2 pos = eng::Input::mousePosition();
   bool held = eng::Input::GetMouseButton(0);
+  // A mouse that never moved nor pressed (headless runs, phones) is not
+  // there; one at rest away from the UI has nothing to hit either.
+  const bool pressedNow = eng::Input::GetMouseButtonDown(0);
+  if (!mouseSeen_ && (pos != eng::Vec2(0) || held || pressedNow)) mouseSeen_ = true;
+  if (!mouseSeen_) return;
+  auto known = pointers_.find(-1);
+  const bool onUI = known != pointers_.end() && (known->second.overUI || known->second.hovered || known->second.down);
+  if (!held && !mouseWasDown_ && !pressedNow && !onUI && known != pointers_.end() && pos == lastMousePos_) return;
+  lastMousePos_ = pos;
   if (held && !mouseWasDown_) {
     PointerDown(-1, pos);
   } else if (!held && !mouseWasDown_ && eng::Input::GetMouseButtonDown(0)) {

@@ -62,6 +62,8 @@ class EventSystem : public eng::System {
   uint64_t layoutFrame_ = ~0ull;
   std::map<int, PointerState> pointers_;
   bool mouseWasDown_ = false;
+  bool mouseSeen_ = false;
+  eng::Vec2 lastMousePos_{0};
 };
 
 EventSystem* Install(eng::Engine& engine);

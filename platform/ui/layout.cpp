@@ -19,6 +19,7 @@ struct Parts {
   std::vector<uint64_t> ids;
   RectTransform* rt = nullptr;
   std::vector<Graphic*> graphics;
+  std::vector<Text*> texts;  // each graphic as a text, or null
   std::vector<CanvasGroup*> groups;
   AspectRatioFitter* fit = nullptr;
   Slider* slider = nullptr;
@@ -44,7 +45,10 @@ const Parts& PartsOf(const eng::GameObject* go) {
     eng::Component* x = c.get();
     p.ids.push_back(x->id());
     if (auto* r = dynamic_cast<RectTransform*>(x); r && !p.rt) p.rt = r;
-    if (auto* g = dynamic_cast<Graphic*>(x)) p.graphics.push_back(g);
+    if (auto* g = dynamic_cast<Graphic*>(x)) {
+      p.graphics.push_back(g);
+      p.texts.push_back(dynamic_cast<Text*>(g));
+    }
     if (auto* g = dynamic_cast<CanvasGroup*>(x)) p.groups.push_back(g);
     if (auto* f = dynamic_cast<AspectRatioFitter*>(x); f && !p.fit) p.fit = f;
     if (auto* s = dynamic_cast<Slider*>(x); s && !p.slider) p.slider = s;
@@ -59,9 +63,11 @@ void Walk(Layout& out, eng::GameObject* go, Canvas* canvas, const glm::mat3& par
   const Parts& parts = PartsOf(go);
   RectTransform* rt = parts.rt;
   Graphic* graphic = nullptr;
-  for (Graphic* g : parts.graphics)
-    if (g->enabled()) {
-      graphic = g;
+  Text* text = nullptr;
+  for (size_t i = 0; i < parts.graphics.size(); ++i)
+    if (parts.graphics[i]->enabled()) {
+      graphic = parts.graphics[i];
+      text = parts.texts[i];
       break;
     }
   AspectRatioFitter* fit = parts.fit;
@@ -99,6 +105,7 @@ void Walk(Layout& out, eng::GameObject* go, Canvas* canvas, const glm::mat3& par
   LaidOutElement e;
   e.rt = rt;
   e.graphic = graphic;
+  e.text = text;
   e.canvas = canvas;
   e.toScreen = toScreen;
   e.rect = rect;

@@ -12,6 +12,7 @@ namespace ui {
 struct LaidOutElement {
   RectTransform* rt = nullptr;
   Graphic* graphic = nullptr;  // may be null (a plain container)
+  Text* text = nullptr;        // the graphic when it is a text
   Canvas* canvas = nullptr;    // root canvas
   glm::mat3 toScreen{1};       // element space -> screen pixels
   Rect rect;                   // element space

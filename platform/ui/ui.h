@@ -1,5 +1,6 @@
 // The UI toolkit in one include.
 #pragma once
+#include "platform/ui/back_action.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/draw_list.h"
 #include "platform/ui/event.h"

@@ -17,7 +17,7 @@ TEST(FillPolicyTest, DocumentOverridesDefaultsPerNetworkAndFormat) {
                 "viewer": {"close_after": [1, 2]}},
       "fan": {"native": {"latency": 0.2}},
       "unityads": {"supported": false, "placements": {"video": {"ready_after": 4, "rewarded": false},
-                                                      "extra": {"fill": 2}}},
+                                                      "extra": {"fill": 1}}},
       "viewer_in_window": "policy", "admop": {}})",
                                 p, &err))
       << err;
@@ -37,7 +37,7 @@ TEST(FillPolicyTest, DocumentOverridesDefaultsPerNetworkAndFormat) {
   EXPECT_DOUBLE_EQ(p.placement("video")->readyAfter.min, 4);
   ASSERT_NE(p.placement("rewardedVideo"), nullptr);  // default placements stay
   EXPECT_TRUE(p.placement("rewardedVideo")->rewarded);
-  EXPECT_DOUBLE_EQ(p.placement("extra")->fill, 1.0);  // chances are clamped
+  EXPECT_DOUBLE_EQ(p.placement("extra")->fill, 1.0);
   EXPECT_EQ(p.placement("nothing"), nullptr);
   EXPECT_TRUE(p.viewerInWindow);
   EXPECT_EQ(p.unknownKeys, std::vector<std::string>{"admop"});  // a typo is reported, not fatal
@@ -51,10 +51,19 @@ TEST(FillPolicyTest, BadDocumentsAreRefusedAndAFileFallsBackToTheDefault) {
   const Case cases[] = {
       {"{not json", "not a JSON"},
       {"[1, 2]", "object"},
-      {R"({"admob": {"banner": {"fill": "high"}}})", "admob.banner.fill"},
-      {R"({"fan": {"interstitial": {"latency": [1, 2, 3]}}})", "fan.interstitial.latency"},
-      {R"({"admob": {"banner": {"fail_units": "x"}}})", "fail_units"},
-      {R"({"viewer_in_window": "sometimes"})", "viewer_in_window"},
+      // Each names the field and the value; numbers are checked for their
+      // range as they are read, never clamped or narrowed first.
+      {R"({"admob": {"banner": {"fill": "high"}}})", "admob.banner.fill is \"high\": expected a chance from 0 to 1"},
+      {R"({"admob": {"banner": {"fill": 1.5}}})", "admob.banner.fill is 1.5: expected a chance from 0 to 1"},
+      {R"({"unityads": {"placements": {"video": {"fill": -0.1}}}})", "unityads.placements.video.fill is -0.1"},
+      {R"({"fan": {"interstitial": {"latency": [1, 2, 3]}}})", "fan.interstitial.latency is [1,2,3]"},
+      {R"({"fan": {"interstitial": {"latency": [1, 1e39]}}})", "fan.interstitial.latency[1] is 1e+39"},
+      {R"({"defaults": {"latency": -2}})", "defaults.latency is -2: expected seconds from 0 to 3600"},
+      {R"({"viewer": {"video_seconds": 1e300}})", "viewer.video_seconds is 1e+300"},
+      {R"({"admob": {"banner": {"fail_units": "x"}}})", "admob.banner.fail_units is \"x\""},
+      {R"({"admob": {"banner": {"error": 404}}})", "admob.banner.error is 404: expected a text"},
+      {R"({"unityads": {"supported": "no"}})", "unityads.supported is \"no\": expected true or false"},
+      {R"({"viewer_in_window": "sometimes"})", "viewer_in_window is \"sometimes\""},
   };
   for (auto& c : cases) {
     FillPolicy p;
@@ -69,6 +78,9 @@ TEST(FillPolicyTest, BadDocumentsAreRefusedAndAFileFallsBackToTheDefault) {
   FillPolicy p = FillPolicy::Load("/nonexistent/fill.json");
   EXPECT_EQ(p.source, "built-in");
   EXPECT_TRUE(eng::Log::Contains("not found"));
+  // A device in the policy's place is refused without reading it.
+  EXPECT_EQ(FillPolicy::Load("/dev/zero").source, "built-in");
+  EXPECT_TRUE(eng::Log::Contains("fill policy /dev/zero unreadable (not a regular file)"));
 }
 
 TEST(FillPolicyTest, ShippedPoliciesParse) {

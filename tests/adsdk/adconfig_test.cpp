@@ -1,7 +1,9 @@
 // adconfig: lint readings and errors, the loopback server, and the
 // encrypt/decrypt commands of the built tool.
 #include <httplib.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +141,62 @@ TEST(ConfigServer, ServesFoldersInOrderOnLoopback) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], "GET /config/global.xml 200 6");
   EXPECT_FALSE(adconfig::ConfigServer().Start({"/nonexistent-folder"}, 0));
+}
+
+// Only regular files whose real path stays inside the folder are served; a
+// path with NUL or control characters names no file, and the request log
+// shows such a path escaped on one line.
+TEST(ConfigServer, ServesOnlyRegularFilesInsideItsFolder) {
+  TempDir t;
+  t.write("root/config/global.xml", "doc");
+  t.write("root/icons/real.png", "png");
+  t.write("private/secret.txt", "secret");
+  const std::string root = t.path + "/root";
+  fs::create_directory_symlink(t.path + "/private", root + "/dir-link");
+  fs::create_symlink(t.path + "/private/secret.txt", root + "/file-link.txt");
+  fs::create_symlink(root + "/icons/real.png", root + "/icons/alias.png");  // stays inside
+  ASSERT_EQ(mkfifo((root + "/pipe.xml").c_str(), 0644), 0);
+
+  adconfig::ConfigServer server;
+  std::vector<std::string> lines;
+  std::mutex mu;
+  server.setRequestLog([&](const std::string& l) {
+    std::lock_guard<std::mutex> lk(mu);
+    lines.push_back(l);
+  });
+  ASSERT_TRUE(server.Start({root}, 0)) << server.error();
+  httplib::Client cli("127.0.0.1", server.port());
+  const struct {
+    const char* path;
+    int status;
+    const char* body;
+  } cases[] = {
+      {"/config/global.xml", 200, "doc"},
+      {"/icons/alias.png", 200, "png"},
+      {"/dir-link/secret.txt", 404, ""},
+      {"/file-link.txt", 404, ""},
+      {"/config/../../private/secret.txt", 404, ""},
+      {"/pipe.xml", 404, ""},
+      {"/config", 404, ""},
+      {"/config/global.xml%00.png", 400, ""},
+      {"/config/global.xml%0aGET%20/forged%20200%201", 400, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto r = cli.Get(c.path);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, c.status);
+    if (c.status == 200) {
+      EXPECT_EQ(r->body, c.body);
+    }
+    EXPECT_EQ(r->body.find("secret"), std::string::npos);
+  }
+  server.Stop();
+  std::lock_guard<std::mutex> lk(mu);
+  ASSERT_EQ(lines.size(), std::size(cases));
+  for (const std::string& l : lines) EXPECT_EQ(l.find('\n'), std::string::npos) << l;
+  // Each request's line is written after its reply, so their order may vary.
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "GET /config/global.xml\\x0aGET /forged 200 1 400 0"), lines.end());
 }
 
 std::string Shell(const std::string& cmd, int* status) {

@@ -2,12 +2,18 @@
 // WAV reading and the synthesized clips.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
+
+#include <SDL_mixer.h>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/null_audio.h"
 #include "platform/audio/sdl_audio.h"
+#include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/gameobject.h"
 #include "tests/support/process_state.h"
@@ -194,6 +200,118 @@ TEST(MixerBackend, RealBackendKeepsTheSameState) {
   eng::Destroy(go);
   engine->RunFrames(2);
   EXPECT_TRUE(audio::ActiveSources().empty());
+  engine->UnloadEverything();
+  engine.reset();
+  audio::ResetState();
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+// The app in the background: every channel is held, sources stand still,
+// and what starts meanwhile waits too; a source paused on its own stays
+// paused when the app comes back.
+TEST(MixerBackend, AppPauseHoldsTheMixerUntilTheAppComesBack) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  testsupport::ResetProcessState();
+  auto engine = std::make_unique<eng::Engine>();
+  audio::AudioSystem* sys = audio::InstallSdlAudio(*engine);
+  if (!sys->realBackend()) {
+    unsetenv("SDL_AUDIODRIVER");
+    GTEST_SKIP() << "no SDL audio driver";
+  }
+  auto* go = eng::GameObject::Create("Speaker");
+  auto* music = go->AddComponent<audio::AudioSource>();
+  music->clip = audio::BuiltinClip("EngineHum");
+  music->loop = true;
+  music->Play();
+  auto* own = go->AddComponent<audio::AudioSource>();
+  own->clip = audio::BuiltinClip("EngineHum");
+  own->loop = true;
+  own->Play();
+  engine->RunFrames(3);
+  ASSERT_GE(music->channel, 0);
+  ASSERT_GE(own->channel, 0);
+  own->Pause();
+  engine->RunFrames(2);
+
+  eng::Application::SetPaused(true);
+  engine->RunFrames(2);
+  const float at = music->time();
+  EXPECT_EQ(Mix_Paused(music->channel), 1);
+  music->PlayOneShot(audio::BuiltinClip("Click"));
+  engine->RunSeconds(1.0);
+  EXPECT_FLOAT_EQ(music->time(), at) << "stands still while the app is away";
+  ASSERT_EQ(music->oneShots().size(), 1u);
+  ASSERT_GE(music->oneShots()[0].channel, 0);
+  EXPECT_EQ(Mix_Paused(music->oneShots()[0].channel), 1) << "started while away: held too";
+
+  eng::Application::SetPaused(false);
+  engine->RunFrames(2);
+  EXPECT_EQ(Mix_Paused(music->channel), 0);
+  EXPECT_GT(music->time(), at);
+  EXPECT_EQ(Mix_Paused(own->channel), 1) << "paused on its own before";
+  EXPECT_TRUE(own->isPaused());
+  engine->UnloadEverything();
+  engine.reset();
+  audio::ResetState();
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+// Generated clips (the synthesized music) are made only where they are
+// heard, off the main thread; until then they play silently for their length.
+TEST(MixerBackend, GeneratedClipsAreMadeOnlyWhereSoundIsHeard) {
+  struct Made {
+    std::atomic<int> calls{0};
+    std::atomic<bool> onMainThread{false};
+  };
+  auto made = std::make_shared<Made>();
+  const auto mainThread = std::this_thread::get_id();
+  auto maker = [made, mainThread](const std::atomic<bool>&) {
+    ++made->calls;
+    if (std::this_thread::get_id() == mainThread) made->onMainThread = true;
+    return std::vector<int16_t>(1000, 1200);  // shorter than announced: padded with silence
+  };
+  audio::ResetState();
+  {
+    auto engine = std::make_unique<eng::Engine>();
+    audio::InstallNullAudio(*engine);
+    auto clip = audio::AudioClip::Generated("Tune", 22050, 1, 22050, maker);
+    EXPECT_FLOAT_EQ(clip->length(), 1.f);
+    auto* src = eng::GameObject::Create("Speaker")->AddComponent<audio::AudioSource>();
+    src->clip = clip;
+    src->loop = true;
+    src->Play();
+    engine->RunSeconds(2.5);
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_NEAR(src->time(), 0.5f, 0.02f);  // looped over its announced length
+    EXPECT_FALSE(clip->ready());
+    EXPECT_TRUE(clip->samples().empty());
+    engine->UnloadEverything();
+  }
+  EXPECT_EQ(made->calls, 0) << "nothing heard, nothing made";
+
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto engine = std::make_unique<eng::Engine>();
+  audio::AudioSystem* sys = audio::InstallSdlAudio(*engine);
+  if (!sys->realBackend()) {
+    unsetenv("SDL_AUDIODRIVER");
+    GTEST_SKIP() << "no SDL audio driver";
+  }
+  auto clip = audio::AudioClip::Generated("Tune", 22050, 1, 22050, maker);
+  auto* src = eng::GameObject::Create("Speaker")->AddComponent<audio::AudioSource>();
+  src->clip = clip;
+  src->loop = true;
+  src->Play();
+  for (int i = 0; i < 5000 && src->channel < 0; ++i) {
+    engine->Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_GE(src->channel, 0) << "heard once its samples arrived";
+  EXPECT_TRUE(clip->ready());
+  EXPECT_EQ(clip->samples().size(), 22050u);
+  EXPECT_EQ(clip->samples()[999], 1200);
+  EXPECT_EQ(clip->samples()[1000], 0);
+  EXPECT_EQ(made->calls, 1);
+  EXPECT_FALSE(made->onMainThread);
   engine->UnloadEverything();
   engine.reset();
   audio::ResetState();

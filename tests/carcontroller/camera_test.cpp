@@ -27,11 +27,10 @@ class CameraTest : public CarTest {
  protected:
   void SetUp() override {
     CarTest::SetUp();
-    VehicleCamera::SetRunMode(CameraMode::Chase);
     ui::Screen::SetSize(1280, 720);
   }
   void TearDown() override {
-    VehicleCamera::SetRunMode(CameraMode::Chase);
+    ui::Screen::SetSize(1280, 720);  // the top view's cases change it
     CarTest::TearDown();
   }
   Vehicle* Car(const char* family = "car", Vec3 at = {0, 0, 0}) {

@@ -429,4 +429,16 @@ TEST_F(CarTest, NewestVehicleBecomesThePlayerAndTheCameraTarget) {
   EXPECT_EQ(mgr->vehicles().size(), 1u);
   EXPECT_FALSE(mgr->activePlayerVehicle);
   EXPECT_FALSE(cam->target);
+
+  // The main vehicle camera is the enabled one, whichever that is.
+  EXPECT_EQ(car::VehicleCamera::Main(), cam);
+  car::VehicleCamera* other = car::BuildVehicleCamera();
+  cam->setEnabled(false);
+  EXPECT_EQ(car::VehicleCamera::Main(), other);
+  cam->setEnabled(true);
+  other->gameObject()->SetActive(false);
+  EXPECT_EQ(car::VehicleCamera::Main(), cam);
+  Destroy(cam->gameObject());
+  engine->Step();
+  EXPECT_EQ(car::VehicleCamera::Main(), nullptr);
 }

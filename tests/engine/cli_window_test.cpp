@@ -1,5 +1,6 @@
 // The parkade executable in a window (Xvfb in CI): --screenshot without a
-// frame writes the last frame the run drew, with the scene still on it.
+// frame writes the last frame the run drew, with the scene still on it, at the
+// window size --window asks for (landscape and portrait phones).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -12,12 +13,20 @@
 
 namespace {
 
-TEST(CliWindow, ScreenshotWithoutAFrameIsTheLastFrameDrawn) {
+struct WindowShape {
+  const char* arg;
+  int width, height;
+};
+
+class CliWindow : public testing::TestWithParam<WindowShape> {};
+
+TEST_P(CliWindow, ScreenshotWithoutAFrameIsTheLastFrameDrawn) {
+  const WindowShape shape = GetParam();
   char tmpl[] = "/tmp/parkade-cli-shot-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const std::filesystem::path dir = tmpl;
   const std::string shot = (dir / "last.png").string();
-  std::string cmd = std::string(PARKADE_BIN_DIR) + "/parkade --seconds 3 --config-port 0 --data-dir " + dir.string() +
+  std::string cmd = std::string(PARKADE_BIN_DIR) + "/parkade --seconds 3 --config-port 0 --window " + shape.arg + " --data-dir " + dir.string() +
                     " --screenshot " + shot + " > /dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::vector<uint8_t> bytes;
@@ -29,8 +38,8 @@ TEST(CliWindow, ScreenshotWithoutAFrameIsTheLastFrameDrawn) {
     GTEST_SKIP() << "no display";
   }
   ASSERT_TRUE(media::DecodePng(bytes.data(), bytes.size(), img));
-  EXPECT_EQ(img.width, 1280);
-  EXPECT_EQ(img.height, 720);
+  EXPECT_EQ(img.width, shape.width);
+  EXPECT_EQ(img.height, shape.height);
   // The consent screen: many colours, not a cleared (black) frame.
   std::set<uint32_t> colours;
   size_t dark = 0, pixels = size_t(img.width) * size_t(img.height);
@@ -43,5 +52,9 @@ TEST(CliWindow, ScreenshotWithoutAFrameIsTheLastFrameDrawn) {
   EXPECT_LT(dark, pixels / 2);
   std::filesystem::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CliWindow,
+                         testing::Values(WindowShape{"1280x720", 1280, 720}, WindowShape{"720x1280", 720, 1280}),
+                         [](const testing::TestParamInfo<WindowShape>& i) { return std::string(i.param.arg); });
 
 }  // namespace

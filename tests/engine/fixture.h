@@ -52,4 +52,5 @@ struct Recorder : eng::Component {
   void LateUpdate() override { j->lines.push_back(id + ":LateUpdate"); }
   void OnDisable() override { j->lines.push_back(id + ":OnDisable"); }
   void OnDestroy() override { j->lines.push_back(id + ":OnDestroy"); }
+  void OnApplicationPause(bool paused) override { j->lines.push_back(id + (paused ? ":Pause" : ":Resume")); }
 };

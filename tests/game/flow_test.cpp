@@ -11,6 +11,7 @@
 #include "game/RemoveParentOnStart.h"
 #include "game/Timer.h"
 #include "game/TruckContainerTrigger.h"
+#include "tests/support/prefs_hold.h"
 #include "game_fixture.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/animator.h"
@@ -454,4 +455,29 @@ TEST_F(GameTest, MissionStatementShowsTheSelectedMissionsText) {
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text, c.shown);
   }
+}
+
+// A level end saves: what waited to be written (the file held by another
+// writer when the coins were set) is in the file as the level ends, without
+// waiting for the store's own retry.
+TEST_F(GameTest, LevelEndSavesWhatWaitsToBeWritten) {
+  for (bool won : {true, false}) {
+    SCOPED_TRACE(won ? "success" : "fail");
+    Level lv = BuildLevel(this);
+    lv.gm->StartGame();
+    {
+      testsupport::PrefsWriteHold hold;
+      ASSERT_TRUE(hold.held());
+      GameKeys::SetCurrency(won ? 150 : 60);
+      EXPECT_EQ(eng::PlayerPrefs::StorageState(), eng::PlayerPrefs::Storage::kPending);
+    }
+    if (won)
+      lv.gm->Success();
+    else
+      lv.gm->Fail();
+    EXPECT_EQ(eng::PlayerPrefs::StorageState(), eng::PlayerPrefs::Storage::kSaved);
+  }
+  eng::PlayerPrefs::Close();
+  eng::PlayerPrefs::Open(dir_ + "/prefs.sqlite3");
+  EXPECT_EQ(GameKeys::Currency(), 60);
 }

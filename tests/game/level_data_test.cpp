@@ -1,12 +1,17 @@
 // Level documents: the shipped ten read cleanly and are consistent; broken
 // ones are refused with a reason and replaced by a plain level.
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "game/LevelData.h"
 #include "game_fixture.h"
 
 using game::LevelLayout;
+namespace fs = std::filesystem;
 
 TEST_F(GameTest, ShippedLevelsAreCompleteAndConsistent) {
   auto levels = game::LoadLevels(std::string(PARKADE_SOURCE_DIR) + "/assets/levels");
@@ -63,13 +68,15 @@ TEST_F(GameTest, BrokenLevelDocumentsAreRefused) {
       {"<html><body>site-info</body></html>", "not a JSON document"},
       {"", "not a JSON document"},
       {"[1, 2]", "not an object"},
+      {R"({"time": 1e999})", "not a JSON document"},  // no infinity in JSON
       {R"({"statement":"s","objectives":[]})", "at least one objective"},
-      {R"({"time":"long","objectives":[{"start":{"pos":[0,0]},"target":{"pos":[0,5]}}]})", "'time'"},
       {R"({"objectives":[{"target":{"pos":[0,5]}}]})", "no 'start'"},
       {R"({"objectives":[{"start":{"pos":[0]},"target":{"pos":[0,5]}}]})", "position"},
+      // Without its place a level cannot be built: positions are not guessed.
+      {R"({"objectives":[{"start":{"pos":[0,1e300]},"target":{"pos":[0,5]}}]})",
+       "objectives[0].start.pos[1] is 1e+300 (must be a number from -10000 to 10000)"},
+      {R"({"objectives":[{"start":{"pos":[0,0]},"target":{"pos":["x",5]}}]})", "objectives[0].target.pos[0] is \"x\""},
       {R"({"objectives":[{"vehicle":"bike","start":{"pos":[0,0]},"target":{"pos":[0,5]}}]})", "vehicle"},
-      {R"({"cars":[{"pos":[1,1],"color":"red"}],"objectives":[{"start":{"pos":[0,0]},"target":{"pos":[0,5]}}]})",
-       "color"},
       {R"({"objectives":[{"start":{"pos":[0,0]},"target":{"pos":[0,5]},"autopilot":[{"speed":2}]}]})", ""},
   };
   for (auto& c : cases) {
@@ -83,14 +90,63 @@ TEST_F(GameTest, BrokenLevelDocumentsAreRefused) {
   EXPECT_EQ(l.objectives[0].startName, "Start1");
   EXPECT_EQ(l.objectives[0].target.name, "ParkingPoint1");
 
-  // A folder with one good, one broken and eight missing files still gives ten levels.
+  // A folder with one good, one broken, a FIFO, a device and six missing
+  // files still gives ten levels, without waiting on the FIFO.
   std::ofstream(dir_ + "/level01.json") << ok;
   std::ofstream(dir_ + "/level02.json") << ok.substr(0, ok.size() / 2);  // truncated
+  ASSERT_EQ(mkfifo((dir_ + "/level03.json").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", dir_ + "/level04.json");
   auto levels = game::LoadLevels(dir_);
   ASSERT_EQ(levels.size(), 10u);
   EXPECT_EQ(levels[0].statement, "s");
   EXPECT_EQ(levels[1].number, 2);
   EXPECT_FALSE(levels[1].objectives.empty());
   EXPECT_TRUE(eng::Log::Contains("level02.json unusable (not a JSON document)"));
+  EXPECT_TRUE(eng::Log::Contains("level03.json unusable (not a regular file)"));
+  EXPECT_TRUE(eng::Log::Contains("level04.json unusable (not a regular file)"));
   EXPECT_EQ(eng::Log::Count("unusable"), 9u);
+}
+
+// A field of a wrong type, out of its range or not finite is reported with
+// the file, the field and the value, and takes its default; the level plays.
+TEST_F(GameTest, WrongLevelFieldsFallBackWithAWarning) {
+  const std::string start = R"({"start":{"pos":[0,0]},"target":{"pos":[0,5]}})";
+  struct Case {
+    std::string doc;     // the level, or an objective when it starts with "obj:"
+    const char* warning;  // after "Levels: L.json: "
+    std::function<bool(const LevelLayout&)> check;
+  } cases[] = {
+      {R"("time": -5)", "time is -5 (must be 1 to 3600); using 60", [](auto& l) { return l.time == 60; }},
+      {R"("time": "long")", "time is \"long\" (not a number); using 60", [](auto& l) { return l.time == 60; }},
+      // Finite as a double, infinite once narrowed to a float.
+      {R"("time": 1e39)", "time is 1e+39 (must be 1 to 3600)", [](auto& l) { return l.time == 60; }},
+      {R"("level": 3.3e16)", "level is 3.3e+16 (must be a whole number from 1 to 1000); using 0",
+       [](auto& l) { return l.name == "Level 0"; }},
+      {R"("level": 2.5)", "level is 2.5 (must be a whole number", [](auto&) { return true; }},
+      {R"("statement": ["a"])", "statement is [\"a\"] (not a text)", [](auto& l) { return l.statement.empty(); }},
+      {R"("cars": [{"pos": [1, 1], "color": "red", "hidden": "yes", "yaw": 1e300}])",
+       "cars[0].color is \"red\" (must be \"#RRGGBB\"); using the default",
+       [](auto& l) { return !l.cars[0].hidden && l.cars[0].pose.yaw == 0; }},
+      {R"("cars": [{"pos": [1, 1], "color": "#F2-2EC"}])", "cars[0].color is \"#F2-2EC\"",
+       [](auto& l) { return l.cars[0].color.g >= 0 && l.cars[0].color.g <= 1; }},
+      {R"("boxes": [{"pos": [1, 1], "size": [1, -2, 3]}])", "boxes[0].size is [1,-2,3]",
+       [](auto& l) { return l.boxes[0].size.y == 1; }},
+      {"obj:" + start.substr(0, start.size() - 1) + R"(, "autopilot": [{"pos": [0, 5], "speed": -1}]})",
+       "objectives[0].autopilot[0].speed is -1 (must be 0.1 to 50); using 4",
+       [](auto& l) { return l.objectives[0].autopilot[0].speed == 4; }},
+      {"obj:" + start.substr(0, start.size() - 1) + R"(, "keep": 1, "name": 7})",
+       "objectives[0].keep is 1 (not true or false); using false",
+       [](auto& l) { return l.objectives[0].name == "objective 0"; }},
+  };
+  for (const Case& c : cases) {
+    std::string doc = c.doc.rfind("obj:", 0) == 0 ? R"({"objectives": [)" + c.doc.substr(4) + "]}"
+                                                  : "{" + c.doc + R"(, "objectives": [)" + start + "]}";
+    SCOPED_TRACE(doc);
+    eng::Log::ClearCapture();
+    LevelLayout l;
+    std::string why;
+    ASSERT_TRUE(game::ParseLevel(doc, l, &why, "L.json")) << why;
+    EXPECT_TRUE(eng::Log::Contains(std::string("Levels: L.json: ") + c.warning)) << eng::Log::Lines().size();
+    EXPECT_TRUE(c.check(l));
+  }
 }

@@ -39,7 +39,9 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "shared/GameKeys.h"
+#include "shared/LevelStars.h"
 #include "tests/support/process_state.h"
+#include "level_fixture.h"
 
 namespace {
 
@@ -56,41 +58,6 @@ void TraceVehicle() {
               oh->Progress, pilot ? pilot->leg() : -1, pilot ? pilot->legCount() : -1, p.x, p.y, p.z,
               v->transform()->eulerAngles().y, car ? car->speed() : 0.f, car ? car->steerAngle() : 0.f);
 }
-
-// The level scene with the given --level (0..9) and --autoplay setting.
-class LevelSceneBase {
- protected:
-  void Start(int level, bool autoplay) {
-    testsupport::ResetProcessState();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "parkade-level-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    eng::Application::setPersistentDataPath(dir_);
-    eng::Application::setAssetsPath(std::string(PARKADE_SOURCE_DIR) + "/assets");
-    eng::PlayerPrefs::Open(dir_ + "/prefs.sqlite3");
-    eng::Log::SetEcho(std::getenv("PARKADE_TEST_ECHO") != nullptr);
-    app::Options o;
-    o.headless = true;
-    o.autoplay = autoplay;
-    o.startScene = "Day";
-    o.level = level;
-    app::SetCurrent(o);
-    engine = std::make_unique<eng::Engine>();
-    app::InstallHeadless(*engine);  // the headless front end, as parkade --headless runs it
-    eng::Time::setTimeScale(1);
-    eng::SceneManager::Register(4, "MainMenu", [](eng::Scene&) { eng::GameObject::Create("Menu"); });
-    app::RegisterLevelScene(5);
-  }
-  void Stop() {
-    engine.reset();
-    eng::PlayerPrefs::Close();
-    app::SetCurrent(app::Options{});
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  std::string dir_;
-  std::unique_ptr<eng::Engine> engine;
-};
 
 class LevelSceneTest : public ::testing::TestWithParam<int>, protected LevelSceneBase {
  protected:
@@ -162,6 +129,20 @@ TEST_P(LevelSceneTest, AutopilotWinsTheLevel) {
   EXPECT_EQ(run.result, "success");
   EXPECT_LT(run.gameTime, limit);
   EXPECT_EQ(game::GameKeys::UnlockedLevels(), 1);
+  // The result: stars on the success card, kept as the level's best.
+  auto best = game::BestResult(level);
+  ASSERT_TRUE(best) << "no best result stored";
+  std::printf("  %d stars, %d contacts\n", best->stars, best->contacts);
+  EXPECT_EQ(best->contacts, int(touched.size()));
+  EXPECT_NEAR(best->seconds, run.gameTime, 0.2f);
+  engine->Step();  // the card fills in once it shows
+  int lit = 0;
+  for (int i = 1; i <= 3; ++i) {
+    eng::GameObject* star = eng::GameObject::Find("LevelCanvas/SuccessPanel/Card/Stars/Star" + std::to_string(i));
+    ASSERT_NE(star, nullptr);
+    lit += star->GetComponent<ui::Text>()->color.g > 0.6f ? 1 : 0;
+  }
+  EXPECT_EQ(lit, best->stars);
   EXPECT_GT(eyeFrames, 60);
   EXPECT_EQ(eyeInside, 0) << "the chase camera was inside " << eyeIn << " (" << eyeInside << " frames)";
   int loads = 0;

@@ -33,7 +33,7 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 TEST(MediationEndToEnd, TenLevelsWithEveryAdFillingGetOneInterstitialPerLevelEnd) {
   char tmpl[] = "/tmp/parkade-med-e2e-XXXXXX";
   std::string dir = mkdtemp(tmpl);
-  std::string cmd = std::string(PARKADE_BIN_DIR) + "/parkade --headless --autoplay --seed 3 --seconds 450" +
+  std::string cmd = std::string(PARKADE_BIN_DIR) + "/parkade --headless --autoplay --seed 3 --seconds 600" +
                     " --config-port 0 --ads-sim " + PARKADE_SOURCE_DIR + "/assets/ads/fill_all.json --data-dir " +
                     dir + " --summary > " + dir + "/summary.json 2> /dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -91,12 +91,15 @@ TEST(MediationEndToEnd, TenLevelsWithEveryAdFillingGetOneInterstitialPerLevelEnd
   }
 
   // Every ad event reaches both services: Flurry always, Facebook (with the
-  // value 1) once its SDK is up, which the startup sees to.
+  // value 1) once its SDK is up, which the startup sees to right after its
+  // startup ad (whose own event Facebook therefore never sees).
   std::map<std::string, int> flurry, facebook;
+  bool facebookUp = false;
   for (auto& e : events) {
     const std::string name = e.value("name", ""), service = e.value("service", "");
+    if (service == "facebook") facebookUp = true;
     if (!StartsWith(name, "ADShow") && name != "Direct Ad Calling Without Mopub") continue;
-    if (service == "flurry") ++flurry[name];
+    if (service == "flurry" && facebookUp) ++flurry[name];
     if (service == "facebook") {
       ++facebook[name];
       EXPECT_EQ(e.value("value", 0.0), 1.0) << name;

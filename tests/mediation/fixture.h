@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "adsdk/AdComponentLinks.h"
+#include "adsdk/AdComponents.h"
 #include "adsdk/AdIDs.h"
 #include "adsdk/QuorvaneAds.h"
 #include "mediation/AdsFBInterstitialController.h"
@@ -20,7 +20,7 @@
 #include "mediation/AdsMainManagerController.h"
 #include "mediation/AdsManagerMainMenu.h"
 #include "mediation/AdsUnityAdsController.h"
-#include "mediation/HouseAdLinks.h"
+#include "mediation/HouseAdComponents.h"
 #include "mediation/Mediation.h"
 #include "platform/ads/ledger.h"
 #include "platform/ads/simulation.h"

@@ -224,14 +224,27 @@ TEST_F(MediationTest, NativePriorityAnswersFromThePlacementOfTheTag) {
   EXPECT_EQ(Lines("**********************************admob"), 1u);
 }
 
+// House-ad components that say whether each kind can be shown.
+struct StubHouseAds : mediation::NullHouseAdComponents {
+  bool gifs = false, full = false;
+  bool gifsAvailable() override { return gifs; }
+  bool fullScreenFirstAvailable() override { return full; }
+};
+
 class HouseAdRotation : public MediationTest {
  protected:
   void SetUp() override {
     MediationTest::SetUp();
+    mediation::HouseAdComponents::Install(&house);
     for (int index : {2, 3})
       eng::SceneManager::Register(index, index == 2 ? "HouseGif" : "HouseFull",
                                   [index](eng::Scene&) { eng::GameObject::Create("HouseAd" + std::to_string(index)); });
   }
+  void TearDown() override {
+    mediation::HouseAdComponents::Install(nullptr);
+    MediationTest::TearDown();
+  }
+  StubHouseAds house;
   // Shown kinds of consecutive fallbacks, each closed before the next.
   std::vector<std::string> Fallbacks(AdsMainManagerController& m, int n) {
     std::vector<std::string> shown;
@@ -259,9 +272,9 @@ TEST_F(HouseAdRotation, GifOnlyShowsTheGifEveryTimeAndBothAlternate) {
   AdsMainManagerController& m = Manager();
   QuorvaneAds::arlistgif = {"https://example.com/com.maker.game.gif"};
   QuorvaneAds::arlistfullinster = {"https://example.com/com.maker.game.png"};
-  mediation::HouseAdLinks::gifsAvailable = [] { return true; };
+  house.gifs = true;
   EXPECT_EQ(Fallbacks(m, 3), (std::vector<std::string>{"gif", "gif", "gif"}));
-  mediation::HouseAdLinks::fullScreenFirstAvailable = [] { return true; };
+  house.full = true;
   m.lastattempt = 0;
   EXPECT_EQ(Fallbacks(m, 4), (std::vector<std::string>{"gif", "full", "gif", "full"}));
   // An empty list counts as no house ad of that kind.
@@ -298,8 +311,7 @@ TEST_F(HouseAdRotation, NothingOpensOverAFullScreenAdInEitherMode) {
   AdsMainManagerController& m = Manager();
   QuorvaneAds::arlistgif = {"https://example.com/com.maker.game.gif"};
   QuorvaneAds::arlistfullinster = {"https://example.com/com.maker.game.png"};
-  mediation::HouseAdLinks::gifsAvailable = [] { return true; };
-  mediation::HouseAdLinks::fullScreenFirstAvailable = [] { return true; };
+  house.gifs = house.full = true;
   Order(1, "fb,admob,unityad");
   struct Case {
     const char* up;

@@ -58,10 +58,56 @@ TEST_F(CatalogTest, BrokenDocumentsAreRefusedOrTrimmed) {
   }
   std::vector<VehicleEntry> out;
   VehicleCatalog::Parse(cases[4].text, out);
-  EXPECT_EQ(out[0].price, 0);
+  EXPECT_EQ(out[0].price, 1000000) << "an unusable price is never free";
   EXPECT_EQ(out[1].controller, "truck");
-  EXPECT_FLOAT_EQ(out[1].maxSpeed, 1.f);
+  EXPECT_FLOAT_EQ(out[1].maxSpeed, 0.5f);
   EXPECT_GT(out[0].size.z, 1.f) << "an unusable size keeps the shape's own";
+}
+
+// Each wrong field is warned about with the file, the field and the value,
+// and takes its default; the catalogue still loads.
+TEST_F(CatalogTest, WrongFieldsFallBackWithAWarning) {
+  struct Case {
+    const char* fields;   // added to {"name": "A", ...}
+    const char* warning;  // after "VehicleCatalog: V.json: vehicles[0]."
+    bool (*check)(const VehicleEntry&);
+  } cases[] = {
+      {R"("display": true)", "display is true (not a text); using \"A\"",
+       [](const VehicleEntry& e) { return e.displayName == "A"; }},
+      {R"("price": 1e12)", "price is 1000000000000.0 (must be a whole number from 0 to 1000000); using 1000000",
+       [](const VehicleEntry& e) { return e.price == 1000000; }},
+      {R"("price": -5)", "price is -5 (must be a whole number from 0 to 1000000)",
+       [](const VehicleEntry& e) { return e.price == 1000000; }},
+      {R"("price": 99.5)", "price is 99.5", [](const VehicleEntry& e) { return e.price == 1000000; }},
+      {R"("unlocked": "yes")", "unlocked is \"yes\" (not true or false); using false",
+       [](const VehicleEntry& e) { return !e.unlocked; }},
+      {R"("type": "boat")", "type is \"boat\" (must be \"car\" or \"truck\")",
+       [](const VehicleEntry& e) { return !e.truck; }},
+      {R"("shape": 3)", "shape is 3 (not a text)", [](const VehicleEntry& e) { return e.shape == menu::VehicleShape::Sedan; }},
+      {R"("ratings": {"speed": 1e39, "braking": "fast"})", "ratings.speed is 1e+39 (must be 0 to 1); using 0.5",
+       [](const VehicleEntry& e) { return e.maxSpeed == 0.5f && e.maxBraking == 0.5f; }},
+      {R"("color": [1, 2e38, 0])", "color is [1,2e+38,0]", [](const VehicleEntry& e) { return e.color.g < 1; }},
+      // A sign between the digits once read as a colour of -2 (found by fuzzing).
+      {R"("accent": "#F2-2EC")", "accent is \"#F2-2EC\"",
+       [](const VehicleEntry& e) { return e.accent.g >= 0 && e.accent.g <= 1; }},
+      {R"("size": [1.8, 1.4, -4])", "size is [1.8,1.4,-4]", [](const VehicleEntry& e) { return e.size.z > 1; }},
+  };
+  for (const auto& c : cases) {
+    const std::string doc = std::string(R"({"vehicles": [{"name": "A", )") + c.fields + "}]}";
+    SCOPED_TRACE(doc);
+    eng::Log::ClearCapture();
+    std::vector<VehicleEntry> out;
+    ASSERT_TRUE(VehicleCatalog::Parse(doc, out, nullptr, "V.json"));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_TRUE(eng::Log::Contains(std::string("VehicleCatalog: V.json: vehicles[0].") + c.warning));
+    EXPECT_TRUE(c.check(out[0]));
+  }
+  // An entry without a usable name is skipped, named in the warning.
+  std::vector<VehicleEntry> out;
+  ASSERT_TRUE(VehicleCatalog::Parse(R"({"vehicles": [{"name": 12}, {"name": "B"}]})", out, nullptr, "V.json"));
+  EXPECT_TRUE(eng::Log::Contains("VehicleCatalog: V.json: vehicles[0].name is 12 (must be a non-empty text)"));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].name, "B");
 }
 
 TEST_F(CatalogTest, UnreadableFileFallsBackToTheBuiltInVehicles) {

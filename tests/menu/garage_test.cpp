@@ -3,6 +3,7 @@
 #include "menu/LevelSelectCarousel.h"
 #include "menu/PlayerCarsSpecUI.h"
 #include "menu_fixture.h"
+#include "tests/support/prefs_hold.h"
 #include "shared/CustomAnalytics.h"
 #include "shared/GameKeys.h"
 
@@ -70,6 +71,26 @@ TEST_F(GarageTest, PurchaseIsRefusedBelowThePriceAndTakesExactlyThePrice) {
 
   engine->Step();
   EXPECT_EQ(g.coins->text, "1000");
+}
+
+// A purchase saves: coins set while the file was held by another writer are
+// written together with the purchase, at once.
+TEST_F(GarageTest, PurchaseSavesWhatWaitsToBeWritten) {
+  Start();
+  g.handler->PositiveCarIndex();  // Coupe, 400
+  {
+    testsupport::PrefsWriteHold hold;
+    ASSERT_TRUE(hold.held());
+    GameKeys::SetCurrency(500);
+    EXPECT_EQ(eng::PlayerPrefs::StorageState(), eng::PlayerPrefs::Storage::kPending);
+  }
+  g.handler->BuyCar();
+  EXPECT_EQ(eng::PlayerPrefs::StorageState(), eng::PlayerPrefs::Storage::kSaved);
+  const std::string file = eng::PlayerPrefs::path();
+  eng::PlayerPrefs::Close();
+  eng::PlayerPrefs::Open(file);
+  EXPECT_EQ(GameKeys::Currency(), 100);
+  EXPECT_TRUE(Owned("Coupe"));
 }
 
 TEST_F(GarageTest, BrowsingWrapsBothWaysAndTheSpecPanelsFollow) {

@@ -5,7 +5,9 @@
 #include "app/startup_scenes.h"
 #include "controls/Controls.h"
 #include "mediation/AdLoadWarning.h"
+#include "menu/StorageNotice.h"
 #include "menu_fixture.h"
+#include "tests/support/prefs_hold.h"
 #include "platform/ui/screen.h"
 #include "shared/GameKeys.h"
 
@@ -39,6 +41,7 @@ class MenuSceneTest : public MenuTest {
 TEST_F(MenuSceneTest, BrowseBuySelectAndStartALevelThroughTheButtons) {
   GameKeys::SetCurrency(850);
   GameKeys::SetUnlockedLevels(2);
+  eng::PlayerPrefs::SetString("BestResult1", "2;21.5;1");
   Open();
   const auto& cars = PlayerCars::Instance()->cars;
   ASSERT_GE(cars.size(), 6u);
@@ -79,6 +82,12 @@ TEST_F(MenuSceneTest, BrowseBuySelectAndStartALevelThroughTheButtons) {
   EXPECT_TRUE(Shown("MenuCanvas/LevelSelectPanel"));
   EXPECT_TRUE(Shown(paths::LevelButton(3) + "/Lock"));
   EXPECT_FALSE(Shown(paths::LevelButton(2) + "/Lock"));
+  // Cards show the best result of the levels that have one.
+  auto best = [](int level) {
+    return eng::GameObject::Find(paths::LevelButton(level) + "/Best")->GetComponent<ui::Text>()->text;
+  };
+  EXPECT_EQ(best(1), "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x86  21.5 s");
+  EXPECT_EQ(best(0), "");
   EXPECT_FALSE(Press(paths::LevelButton(3)));
   ASSERT_TRUE(Press(paths::LevelButton(2)));
   EXPECT_EQ(GameKeys::SelectedLevelIndex(), 2);
@@ -303,6 +312,49 @@ TEST_F(MenuSceneTest, PrivacyOverlayClicksAndTheBackKeyStepsOutOfIt) {
   EXPECT_TRUE(Shown("MenuCanvas/GaragePanel"));
   back();
   EXPECT_TRUE(Shown("MenuCanvas/ExitPanel")) << "with the overlay gone the back key asks to quit again";
+}
+
+// While progress cannot be written the menu says so under its top bar, and
+// the strip goes once it is written.
+TEST_F(MenuSceneTest, StorageNoticeShowsWhileProgressIsNotSaved) {
+  Open();
+  const std::string strip = "MenuCanvas/StorageNotice";
+  EXPECT_FALSE(Shown(strip));
+  {
+    testsupport::PrefsWriteHold hold;
+    ASSERT_TRUE(hold.held());
+    GameKeys::SetCurrency(77);  // cannot be written while the file is held
+    engine->RunFrames(40);
+    ASSERT_TRUE(Shown(strip));
+    EXPECT_EQ(eng::GameObject::Find(strip)->GetComponentInChildren<ui::Text>()->text, StorageNotice::kPendingText);
+  }
+  eng::PlayerPrefs::Save();
+  engine->RunFrames(40);
+  EXPECT_FALSE(Shown(strip));
+
+  // Shown, it stays on screen and clear of every button, landscape or portrait.
+  struct Restore {
+    ~Restore() { ui::Screen::SetSize(1280, 720); }
+  } restore;
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+    const std::string at = std::to_string(w) + "x" + std::to_string(h) + ": ";
+    ui::Screen::SetSize(w, h);
+    testsupport::PrefsWriteHold hold;
+    Open();
+    GameKeys::SetCurrency(78 + w);
+    engine->RunFrames(40);
+    ASSERT_TRUE(Shown(strip)) << at;
+    media::Rect n = eng::GameObject::Find(strip)->GetComponent<ui::RectTransform>()->screenRect();
+    EXPECT_TRUE(n.x >= 0 && n.y >= 0 && n.x + n.width <= float(w) && n.y + n.height <= float(h)) << at << "cut off";
+    for (const char* root : {"MenuCanvas/TopBar", "MenuCanvas/GaragePanel"})
+      for (ui::Button* b : eng::GameObject::Find(root)->GetComponentsInChildren<ui::Button>()) {
+        media::Rect o = b->GetComponent<ui::RectTransform>()->screenRect();
+        bool apart = n.x + n.width <= o.x || o.x + o.width <= n.x || n.y + n.height <= o.y || o.y + o.height <= n.y;
+        EXPECT_TRUE(apart) << at << "the notice covers " << b->gameObject()->name();
+      }
+    hold.Release();
+    eng::PlayerPrefs::Save();
+  }
 }
 
 }  // namespace

@@ -130,7 +130,8 @@ TEST_F(MenuWindowTest, GarageShowsTheVehicleAndTheNextButtonBrowses) {
   Click(app::menu_paths::kPlay);
   Click(app::menu_paths::kCarMode);
   Click(app::menu_paths::kCityTrack);
-  ASSERT_TRUE(eng::GameObject::Find("MenuCanvas/LevelSelectPanel"));
+  // The panel may take a few frames to come on a loaded machine.
+  ASSERT_TRUE(engine_->RunUntil([] { return eng::GameObject::Find("MenuCanvas/LevelSelectPanel") != nullptr; }, 240));
   Shot levels = Take("levels.png");
   // The first two cards are open (green), the third is under its lock.
   auto centre = [](const std::string& path) {

@@ -1,5 +1,6 @@
 // Web requests against a loopback HTTP server run by the test: replies, HTTP
-// and transport errors, limits, file addresses, abort and destruction while a
+// and transport errors (each leaving one warning with its reason), limits,
+// addresses refused by kind, local files, abort and destruction while a
 // transfer runs, and certificate checks on https.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <openssl/x509.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 #include "platform/net/origin_map.h"
 #include "platform/net/webrequest.h"
 #include "platform/net/websystem.h"
@@ -180,6 +183,15 @@ struct Expect {
   std::string text;
 };
 
+// The warnings naming a request's address.
+std::vector<std::string> FailureLines(const std::string& url) {
+  std::vector<std::string> out;
+  for (const eng::LogLine& l : eng::Log::Lines())
+    if (l.level == eng::LogLevel::Warning && l.text.rfind("WebRequest: " + url + " failed: ", 0) == 0)
+      out.push_back(l.text);
+  return out;
+}
+
 TEST_F(WebRequestTest, RepliesErrorsAndLimitsOverHttp) {
   const std::string over = std::to_string(kLimit + 1);
   const std::vector<Expect> cases = {
@@ -222,7 +234,16 @@ TEST_F(WebRequestTest, RepliesErrorsAndLimitsOverHttp) {
     EXPECT_EQ(q->text(), c.text);
     EXPECT_EQ(q->bytes().size(), c.text.size());
     EXPECT_EQ(q->progress(), 1.f);
+    // A failure leaves one warning with its reason; a success none.
+    auto lines = FailureLines(server_->Url(c.path));
+    if (c.error.empty()) {
+      EXPECT_TRUE(lines.empty());
+    } else {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_NE(lines[0].find(c.error), std::string::npos) << lines[0];
+    }
   }
+  EXPECT_NE(FailureLines(server_->Url("/big?n=" + over))[0].find("the limit is 65536 bytes"), std::string::npos);
 }
 
 TEST_F(WebRequestTest, RefusedConnectionAndBadAddresses) {
@@ -239,20 +260,36 @@ TEST_F(WebRequestTest, RefusedConnectionAndBadAddresses) {
 
   const std::vector<std::pair<std::string, std::string>> cases = {
       {refused, "connect"},
-      {"", "URL"},
-      {"ftp://127.0.0.1/x", "not supported"},
       // A server must not be able to send the game to a local file.
       {server_->Url("/redirect-to-file"), "\"file\" not supported"},
+      // Addresses from outside are fetched over http(s) only: a document
+      // cannot point the game at a local file or another scheme.
+      {"", "Address refused"},
+      {"ftp://127.0.0.1/x", "Address refused"},
+      {"file:///etc/hostname", "Address refused"},
+      {"FILE:///etc/hostname", "Address refused"},
+      {"/etc/hostname", "Address refused"},
+      {"jar:file:///data/app.apk!/assets/x", "Address refused"},
+      {"127.0.0.1/x", "Address refused"},
   };
   std::vector<Req> qs;
   for (auto& c : cases) qs.push_back(WebRequest::Get(c.first));
+  // The app's own reads are local files only.
+  qs.push_back(WebRequest::GetLocal(server_->Url("/ok")));
   ASSERT_TRUE(Drive(qs));
   close(fd);
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].first);
     EXPECT_TRUE(qs[i]->isNetworkError() || qs[i]->isHttpError());
     EXPECT_NE(qs[i]->error().find(cases[i].second), std::string::npos) << qs[i]->error();
+    EXPECT_EQ(FailureLines(cases[i].first).size(), 1u);
   }
+  EXPECT_EQ(qs.back()->error(), "Address refused: not a local file");
+  EXPECT_EQ(FailureLines(server_->Url("/ok")).size(), 1u);
+  // An address is logged with its control characters escaped.
+  auto forged = WebRequest::Get("ftp://x/\nE fake line");
+  ASSERT_TRUE(Drive({forged}));
+  EXPECT_EQ(FailureLines("ftp://x/\\x0aE fake line").size(), 1u);
 }
 
 // The development override of a server's origin: the address as written
@@ -286,6 +323,9 @@ TEST_F(WebRequestTest, FileAddresses) {
   std::string p = Write("pic.gif", content);
   Write("a b.txt", "spaced");
   Write("huge.bin", std::string(kLimit + 1, 'h'));
+  // A FIFO with no writer would block an ordinary open forever.
+  const std::string fifo = dir_ + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
 
   struct Case {
     std::string url;
@@ -303,9 +343,11 @@ TEST_F(WebRequestTest, FileAddresses) {
       {"file://" + dir_, false, "not a regular file"},
       {"file://otherhost/etc/hostname", false, "Bad file address"},
       {"file://" + dir_ + "/huge.bin", false, "Maximum file size exceeded"},
+      {fifo, false, "not a regular file"},
+      {"/dev/zero", false, "not a regular file"},
   };
   std::vector<Req> qs;
-  for (auto& c : cases) qs.push_back(WebRequest::Get(c.url));
+  for (auto& c : cases) qs.push_back(WebRequest::GetLocal(c.url));
   for (auto& q : qs) EXPECT_FALSE(q->isDone());  // results come with a poll
   ASSERT_TRUE(Drive(qs));
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -327,7 +369,7 @@ TEST_F(WebRequestTest, LargeFileIsReadAcrossSeveralPolls) {
   std::string content(5 * 1024 * 1024 / 2, '\0');
   for (size_t i = 0; i < content.size(); ++i) content[i] = char(i * 131 % 251);
   std::string p = Write("cache.bin", content);
-  auto q = WebRequest::Get("file://" + p);
+  auto q = WebRequest::GetLocal("file://" + p);
   int polls = 0;
   ASSERT_TRUE(Drive({q}, &polls));
   EXPECT_GE(polls, 3);  // a poll reads a bounded chunk, never the whole file
@@ -340,9 +382,9 @@ TEST_F(WebRequestTest, AbortAndDestructionWhileRunning) {
   WebRequests::settings().maxBytes = eng::WebSettings{}.maxBytes;
   auto aborted = WebRequest::Get(server_->Url("/slow"));
   auto dropped = WebRequest::Get(server_->Url("/slow"));
-  auto droppedFile = WebRequest::Get("file://" + p);
+  auto droppedFile = WebRequest::GetLocal("file://" + p);
   auto all1 = WebRequest::Get(server_->Url("/slow"));
-  auto all2 = WebRequest::Get("file://" + p);
+  auto all2 = WebRequest::GetLocal("file://" + p);
   for (int i = 0; i < 3; ++i) WebRequests::Poll();
   ASSERT_FALSE(aborted->isDone());
   ASSERT_FALSE(droppedFile->isDone());
@@ -360,6 +402,7 @@ TEST_F(WebRequestTest, AbortAndDestructionWhileRunning) {
   EXPECT_EQ(WebRequests::running(), 0);
   EXPECT_EQ(all1->error(), "Request aborted");
   EXPECT_EQ(all2->error(), "Request aborted");
+  EXPECT_TRUE(FailureLines(server_->Url("/slow")).empty());  // an abort is no failure
   for (int i = 0; i < 3; ++i) WebRequests::Poll();
 
   // The engine keeps working afterwards.
@@ -372,7 +415,7 @@ TEST_F(WebRequestTest, FrameLoopAdvancesRequests) {
   eng::Engine engine;
   engine.Own<eng::WebRequestSystem>();
   auto web = WebRequest::Get(server_->Url("/ok"));
-  auto file = WebRequest::Get(Write("LoadText.txt", "Loading..."));
+  auto file = WebRequest::GetLocal(Write("LoadText.txt", "Loading..."));
   bool done = engine.RunUntil([&] {
     // Frames take no real time in a headless run; give the server a moment.
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

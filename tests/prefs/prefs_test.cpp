@@ -1,16 +1,29 @@
 // Stored settings: typed values and defaults, durability when the process is
-// killed right after a set, and recovery from unusable store files.
+// killed right after a set, recovery from unusable store files, read-only and
+// full storage, and syncing kept off the thread that sets values.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/application.h"
@@ -41,9 +54,10 @@ class PrefsTest : public ::testing::Test {
     PlayerPrefs::Close();
     PlayerPrefs::Open(file_);
   }
-  std::vector<std::string> AsideFiles() const {
+  std::vector<std::string> AsideFiles() const { return AsideFilesIn(dir_); }
+  static std::vector<std::string> AsideFilesIn(const std::string& dir) {
     std::vector<std::string> out;
-    for (auto& e : fs::directory_iterator(dir_)) {
+    for (auto& e : fs::directory_iterator(dir)) {
       std::string n = e.path().filename().string();
       if (n.rfind("prefs.sqlite3.corrupt-", 0) == 0 && n.find("-wal") == std::string::npos) out.push_back(n);
     }
@@ -275,6 +289,365 @@ TEST_F(PrefsTest, RowsStillReadableInADamagedFileAreKept) {
   EXPECT_EQ(AsideFiles().size(), 1u);
   Reopen();
   EXPECT_EQ(PlayerPrefs::GetString("GameId"), "keep-me");
+}
+
+// Runs body in a forked child and returns what it wrote. unprivileged: as
+// user nobody when this process is root, so that file modes apply.
+std::string InChild(const std::function<std::string()>& body, bool unprivileged = false) {
+  int fds[2];
+  if (pipe(fds) != 0) return "[no pipe]";
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    if (unprivileged && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+    std::string out = body();
+    for (size_t at = 0; at < out.size();) {
+      ssize_t n = write(fds[1], out.data() + at, out.size() - at);
+      if (n <= 0) break;
+      at += size_t(n);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += "[child status " + std::to_string(status) + "]";
+  return out;
+}
+
+void WriteProgress(const std::string& file) {
+  PlayerPrefs::Open(file);
+  PlayerPrefs::SetInt("UnlockedLevels", 5);
+  PlayerPrefs::SetInt("Currency", 300);
+  PlayerPrefs::SetString("GameId", "kept");
+  PlayerPrefs::Close();
+}
+
+// What a session sees: the store's state, the progress, the coins.
+std::string Seen(const char* stage) {
+  std::ostringstream o;
+  o << stage << ":" << int(PlayerPrefs::StorageState()) << "," << PlayerPrefs::GetInt("UnlockedLevels") << ","
+    << PlayerPrefs::GetInt("Currency") << " ";
+  return o.str();
+}
+
+TEST_F(PrefsTest, UnwritableStorePlaysOnItsStoredValuesAndLeavesTheFileAlone) {
+  struct Case {
+    const char* name;
+    mode_t folder, file;
+    bool logNotMerged;  // a killed process left its last sets in the log
+  } cases[] = {
+      {"read-only folder", 0555, 0644, false},
+      {"read-only file", 0777, 0444, false},
+      {"read-only folder, sets still in the log", 0555, 0644, true},
+  };
+  chmod(dir_.c_str(), 0755);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string data = dir_ + "/data" + std::to_string(n++), file = data + "/prefs.sqlite3";
+    fs::create_directories(data);
+    WriteProgress(file);
+    int coins = 300;
+    if (c.logNotMerged) {
+      coins = 450;
+      InChild([&] {
+        PlayerPrefs::Open(file);
+        PlayerPrefs::SetInt("Currency", 450);
+        kill(getpid(), SIGKILL);
+        return std::string();
+      });
+      ASSERT_TRUE(fs::exists(file + "-wal"));
+    }
+    chmod(file.c_str(), c.file);
+    chmod(data.c_str(), c.folder);
+    std::string seen = InChild(
+        [&] {
+          PlayerPrefs::Open(file);
+          std::string out = Seen("open") + PlayerPrefs::GetString("GameId") + " " +
+                            std::to_string(eng::Log::Contains("PlayerPrefs: " + file + " cannot be written")) + " ";
+          PlayerPrefs::SetInt("Currency", 999);  // earned in this session
+          out += Seen("set");
+          PlayerPrefs::Close();
+          return out;
+        },
+        true);
+    EXPECT_EQ(seen, "open:2,5," + std::to_string(coins) + " kept 1 set:2,5,999 ");
+    chmod(data.c_str(), 0755);
+    chmod(file.c_str(), 0644);
+    PlayerPrefs::Open(file);
+    EXPECT_EQ(PlayerPrefs::GetInt("Currency"), coins);
+    EXPECT_EQ(PlayerPrefs::StorageState(), PlayerPrefs::Storage::kSaved);
+    PlayerPrefs::Close();
+    EXPECT_TRUE(AsideFilesIn(data).empty());
+  }
+}
+
+// A filesystem that fills up and frees space again.
+struct Disk {
+  const char* name;
+  std::function<void()> fill, free;
+};
+
+// The session starts on a full disk, earns coins, space comes back (an
+// explicit save writes them); the disk fills again mid-session and frees
+// again (the store's thread writes them on its own).
+std::string FullDiskSession(const std::string& file, const Disk& disk) {
+  auto waitSaved = [] {
+    for (int i = 0; i < 2000 && PlayerPrefs::StorageState() != PlayerPrefs::Storage::kSaved; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  };
+  WriteProgress(file);
+  disk.fill();
+  PlayerPrefs::Open(file);
+  std::string out = Seen("full") + std::to_string(eng::Log::Contains("PlayerPrefs: cannot open " + file)) + " ";
+  PlayerPrefs::SetInt("Currency", 450);
+  out += Seen("earned");
+  disk.free();
+  PlayerPrefs::Save();
+  waitSaved();
+  out += Seen("freed");
+  disk.fill();
+  PlayerPrefs::SetString("Garage", std::string(256 * 1024, 'g'));
+  PlayerPrefs::SetInt("Currency", 700);
+  out += Seen("full again");
+  disk.free();
+  waitSaved();
+  out += Seen("freed again");
+  PlayerPrefs::Close();
+  PlayerPrefs::Open(file);
+  out += Seen("reopened") + std::to_string(PlayerPrefs::GetString("Garage").size());
+  PlayerPrefs::Close();
+  return out;
+}
+
+TEST_F(PrefsTest, FullDiskKeepsWhatTheSessionEarnsAndWritesItWhenSpaceReturns) {
+  const std::string expected = "full:0,5,300 1 earned:1,5,450 freed:0,5,450 full again:1,5,700 freed again:0,5,700 "
+                               "reopened:0,5,700 262144";
+  // A real small filesystem, where this machine allows mounting one.
+  std::string mnt = dir_ + "/tmpfs";
+  fs::create_directories(mnt);
+  if (mount("parkade-test", mnt.c_str(), "tmpfs", 0, "size=1m") == 0) {
+    std::string filler = mnt + "/filler";
+    Disk tmpfs{"tmpfs",
+               [&] {
+                 std::ofstream f(filler, std::ios::binary | std::ios::app);
+                 std::string block(4096, 'x');
+                 while (f.write(block.data(), std::streamsize(block.size())) && f.flush()) {
+                 }
+               },
+               [&] { fs::remove(filler); }};
+    EXPECT_EQ(InChild([&] { return FullDiskSession(mnt + "/prefs.sqlite3", tmpfs); }), expected) << "tmpfs";
+    umount2(mnt.c_str(), MNT_DETACH);
+  } else {
+    std::cout << "[ NOTE     ] cannot mount a tmpfs here (" << std::strerror(errno)
+              << "); only the file-size limit stands in for a full disk\n";
+  }
+  // Everywhere: the process's file-size limit makes every write that grows a
+  // file fail, as a full disk does.
+  Disk limit{"file-size limit",
+             [] {
+               signal(SIGXFSZ, SIG_IGN);
+               rlimit r{};
+               getrlimit(RLIMIT_FSIZE, &r);
+               r.rlim_cur = 0;
+               setrlimit(RLIMIT_FSIZE, &r);
+             },
+             [] {
+               rlimit r{};
+               getrlimit(RLIMIT_FSIZE, &r);
+               r.rlim_cur = r.rlim_max;
+               setrlimit(RLIMIT_FSIZE, &r);
+             }};
+  EXPECT_EQ(InChild([&] { return FullDiskSession(file_, limit); }), expected) << "file-size limit";
+}
+
+TEST_F(PrefsTest, RandomBytesMidFileLoseOnlyTheRowsOnTheDamagedPage) {
+  // 124 rows over several pages, packed (no stale copies), each key once.
+  std::map<std::string, std::string> rows;
+  PlayerPrefs::Open(file_);
+  {
+    PlayerPrefs::Batch b;
+    for (int i = 0; i < 121; ++i) {
+      char key[16];
+      std::snprintf(key, sizeof key, "Row%03d.", i);
+      rows[key] = "value " + std::to_string(i) + std::string(60, char('a' + i % 26));
+      PlayerPrefs::SetString(key, rows[key]);
+    }
+    PlayerPrefs::SetInt("UnlockedLevels", 7);
+    PlayerPrefs::SetInt("Currency", 1234);
+    PlayerPrefs::SetFloat("MusicVolume", -10.f);
+  }
+  PlayerPrefs::Close();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'prefs'", -1, &st, nullptr);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  const size_t root = size_t(sqlite3_column_int(st, 0));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  std::string pristine;
+  {
+    std::ifstream in(file_, std::ios::binary);
+    pristine.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const size_t page = 4096, pages = pristine.size() / page;
+  ASSERT_GE(pages, 4u);
+  auto pageOf = [&](const std::string& text) { return pristine.find(text) / page + 1; };
+  for (const char* k : {"UnlockedLevels", "Currency", "MusicVolume"}) rows[k] = "";
+
+  struct Case {
+    const char* name;
+    size_t offset;
+  } cases[] = {
+      {"512 bytes mid-file", pristine.size() / 2 - 256},
+      {"the table's root page", (root - 1) * page},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerPrefs::Close();
+    for (auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    std::string damaged = pristine;
+    std::mt19937 rng(16);
+    for (size_t i = 0; i < 512; ++i) damaged[c.offset + i] = char(rng());
+    std::ofstream(file_, std::ios::binary) << damaged;
+    std::set<size_t> hit = {c.offset / page + 1, (c.offset + 511) / page + 1};
+    eng::Log::ClearCapture();
+
+    PlayerPrefs::Open(file_);
+    EXPECT_TRUE(eng::Log::Contains("values recovered"));
+    size_t kept = 0, outside = 0;
+    for (auto& [key, value] : rows) {
+      bool found = PlayerPrefs::HasKey(key);
+      kept += found;
+      if (hit.count(pageOf(key))) continue;
+      ++outside;
+      EXPECT_TRUE(found) << key;
+      if (!value.empty()) {
+        EXPECT_EQ(PlayerPrefs::GetString(key), value) << key;
+      }
+    }
+    if (!hit.count(pageOf("UnlockedLevels"))) {
+      EXPECT_EQ(PlayerPrefs::GetInt("UnlockedLevels"), 7);
+    }
+    if (!hit.count(pageOf("Currency"))) {
+      EXPECT_EQ(PlayerPrefs::GetInt("Currency"), 1234);
+    }
+    if (!hit.count(pageOf("MusicVolume"))) {
+      EXPECT_EQ(PlayerPrefs::GetFloat("MusicVolume"), -10.f);
+    }
+    std::cout << "[ NOTE     ] " << c.name << ": " << kept << " of " << rows.size() << " rows kept, " << outside
+              << " were outside the damaged page\n";
+  }
+}
+
+// A VFS in front of the default one that counts syncs, split by whether the
+// thread that set values made them.
+namespace syncs {
+sqlite3_vfs* real = nullptr;
+sqlite3_vfs shim;
+sqlite3_io_methods methods;
+std::thread::id caller;
+std::atomic<int> onCaller{0}, elsewhere{0};
+
+struct File {
+  sqlite3_file base;
+  sqlite3_file* real;
+};
+sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out) {
+  File* s = reinterpret_cast<File*>(f);
+  s->real = reinterpret_cast<sqlite3_file*>(s + 1);
+  int rc = real->xOpen(real, name, s->real, flags, out);
+  s->base.pMethods = s->real->pMethods ? &methods : nullptr;
+  if (s->real->pMethods) {
+    const sqlite3_io_methods* m = s->real->pMethods;
+    methods.iVersion = m->iVersion;
+    methods.xClose = [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); };
+    methods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), b, n, o); };
+    methods.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+      return Real(f)->pMethods->xWrite(Real(f), b, n, o);
+    };
+    methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return Real(f)->pMethods->xTruncate(Real(f), n); };
+    methods.xSync = [](sqlite3_file* f, int flags) {
+      ++(std::this_thread::get_id() == caller ? onCaller : elsewhere);
+      return Real(f)->pMethods->xSync(Real(f), flags);
+    };
+    methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return Real(f)->pMethods->xFileSize(Real(f), n); };
+    methods.xLock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); };
+    methods.xUnlock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); };
+    methods.xCheckReservedLock = [](sqlite3_file* f, int* r) { return Real(f)->pMethods->xCheckReservedLock(Real(f), r); };
+    methods.xFileControl = [](sqlite3_file* f, int op, void* a) { return Real(f)->pMethods->xFileControl(Real(f), op, a); };
+    methods.xSectorSize = [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); };
+    methods.xDeviceCharacteristics = [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); };
+    methods.xShmMap = [](sqlite3_file* f, int pg, int sz, int ext, void volatile** p) {
+      return Real(f)->pMethods->xShmMap(Real(f), pg, sz, ext, p);
+    };
+    methods.xShmLock = [](sqlite3_file* f, int o, int n, int fl) { return Real(f)->pMethods->xShmLock(Real(f), o, n, fl); };
+    methods.xShmBarrier = [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); };
+    methods.xShmUnmap = [](sqlite3_file* f, int d) { return Real(f)->pMethods->xShmUnmap(Real(f), d); };
+    methods.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return Real(f)->pMethods->xFetch(Real(f), o, n, p); };
+    methods.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), o, p); };
+  }
+  return rc;
+}
+
+void Install() {
+  real = sqlite3_vfs_find(nullptr);
+  shim = *real;
+  shim.zName = "sync-counter";
+  shim.szOsFile = int(sizeof(File)) + real->szOsFile;
+  shim.xOpen = Open;
+  caller = std::this_thread::get_id();
+  sqlite3_vfs_register(&shim, 1);
+}
+void Uninstall() {
+  sqlite3_vfs_register(real, 1);
+  sqlite3_vfs_unregister(&shim);
+}
+}  // namespace syncs
+
+// Sets one at a time with pauses, as the game makes them, and bursts long
+// enough for the store's thread to start a fresh log: the syncs all happen on
+// the store's own thread.
+TEST_F(PrefsTest, SetsNeverSyncOnTheThreadThatMakesThem) {
+  syncs::Install();
+  // Waits until the store's thread has synced `more` times since `from`.
+  auto settle = [](int from, int more) {
+    for (int i = 0; i < 1000 && syncs::elsewhere.load() < from + more; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return syncs::elsewhere.load() >= from + more;
+  };
+  PlayerPrefs::Open(file_);  // a fresh file: creating it syncs once here
+  EXPECT_TRUE(settle(0, 1));
+  syncs::onCaller = 0;
+  int coins = 0;
+  for (int burst : {1, 1, 1, 300, 1, 1, 40, 1}) {
+    int before = syncs::elsewhere.load();
+    for (int i = 0; i < burst; ++i) PlayerPrefs::SetInt("Currency", ++coins);
+    // The log and then the file are synced after each burst.
+    EXPECT_TRUE(settle(before, 2)) << "burst of " << burst;
+  }
+  int before = syncs::elsewhere.load();
+  {
+    PlayerPrefs::Batch b;
+    for (int i = 0; i < 10; ++i) PlayerPrefs::SetInt("Vehicle" + std::to_string(i) + "Owned", 1);
+  }
+  PlayerPrefs::Save();
+  EXPECT_TRUE(settle(before, 2));
+  EXPECT_EQ(syncs::onCaller.load(), 0);
+  PlayerPrefs::Close();
+  syncs::Uninstall();
+  PlayerPrefs::Open(file_);
+  EXPECT_EQ(PlayerPrefs::GetInt("Currency"), coins);
+  EXPECT_EQ(PlayerPrefs::GetInt("Vehicle9Owned"), 1);
 }
 
 }  // namespace

@@ -147,6 +147,30 @@ TEST_F(CalendarTest, FortyNineHoursAfterAClaimTheCycleResets) {
   EXPECT_EQ(eng::PlayerPrefs::GetInt("LastReward", 0), 1);
 }
 
+// Left open with a day on offer while the app is away for two days: on the
+// way back the calendar looks again, and the missed day restarts the cycle.
+TEST_F(CalendarTest, TheCalendarLooksAgainWhenTheAppGoesAwayAndComesBack) {
+  Flags(false, false, true);
+  const menu::RewardData data = Cycle({10, 20, 30, 40});
+  Visit(data);
+  ClaimNow();
+  Later(25);
+  Visit(data);
+  ASSERT_EQ(Offered(), 2);
+  ASSERT_TRUE(Shown(paths::kDailyClaim));
+  eng::Application::SetPaused(true);
+  engine->Step();
+  eng::LocalClock::AdvanceHoursForTests(49);
+  eng::Application::SetPaused(false);
+  engine->Step();
+  EXPECT_EQ(Offered(), 1);
+  EXPECT_EQ(screens.calendar->lastReward, 0);
+  ASSERT_FALSE(screens.window->tiles.empty());
+  EXPECT_EQ(screens.window->tiles[0]->state, DailyRewardState::UNCLAIMED_AVAILABLE) << "the window shows it too";
+  ClaimNow();
+  EXPECT_EQ(Coins(), 20) << "day 1 paid again, not day 2";
+}
+
 TEST_F(CalendarTest, ASecondClaimTheSameDayPaysNothingAndLogsTheError) {
   Flags(false, false, true);
   Visit();

@@ -60,6 +60,8 @@ TEST_F(MenuRewardsTest, EveryClaimAndCompletedVideoShowsOnTheBalanceAtOnce) {
   OpenMenu();
   ASSERT_TRUE(Press(paths::kWelcomeCollect));
   EXPECT_EQ(Balance(), "200");
+  EXPECT_EQ(eng::GameObject::Find("MenuCanvas/TopBar/CoinsLabel/CoinsGain")->GetComponent<ui::Text>()->text, "+200")
+      << "the coins that came";
   ASSERT_TRUE(Press(paths::kRateLater));
   ASSERT_TRUE(Press(paths::kDailyClaim));
   EXPECT_EQ(Balance(), "300");

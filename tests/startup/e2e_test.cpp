@@ -89,7 +89,7 @@ class StartupRun : public ::testing::Test {
 // documents follows it.
 TEST_F(StartupRun, ConsentSplashMenuThenConsentSkipped) {
   // The autopilot takes the menu's rewards and watches its video before it plays.
-  RunResult r = Parkade("--headless --seconds 62 --summary --autoplay --config-port 0 --data-dir " + dir_.string());
+  RunResult r = Parkade("--headless --seconds 84 --summary --autoplay --config-port 0 --data-dir " + dir_.string());
   ASSERT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("\"scene\":\"MainMenu\""), std::string::npos) << r.out;
   const std::string log = Slurp(dir_ / "device.log");
@@ -99,7 +99,8 @@ TEST_F(StartupRun, ConsentSplashMenuThenConsentSkipped) {
     EXPECT_NE(log.find(line), std::string::npos) << line;
   const std::string events = Slurp(dir_ / "analytics.jsonl");
   // The menu arrived when the timer fired: 25 + 1 seconds after the splash
-  // began, which was after the consent screen's presses.
+  // began (and more for the native ads that lengthen it), which was after
+  // the consent screen's presses.
   const double splashAt = GameTimeOf(events, "InGame XML Available");
   const double menuAt = GameTimeOf(events, "level_started_OnPlay_MainMenu");
   ASSERT_GT(splashAt, 0);
@@ -110,8 +111,10 @@ TEST_F(StartupRun, ConsentSplashMenuThenConsentSkipped) {
   EXPECT_GT(iconsFirst, 0u);
   EXPECT_TRUE(fs::exists(dir_ / "com.parkade.trucksim.png"));
 
-  // Second start: consent was given, so no autoplay is needed to get through.
-  RunResult again = Parkade("--headless --seconds 40 --summary --config-port 0 --data-dir " + dir_.string());
+  // Second start: consent was given, so the splash comes at once; the
+  // autopilot is there only to close the startup house picture (cached now),
+  // which holds the splash until a player closes it.
+  RunResult again = Parkade("--headless --seconds 60 --summary --autoplay --config-port 0 --data-dir " + dir_.string());
   ASSERT_EQ(again.status, 0);
   EXPECT_NE(again.out.find("\"scene\":\"MainMenu\""), std::string::npos) << again.out;
   const std::string log2 = Slurp(dir_ / "device.log").substr(log.size());

@@ -44,7 +44,8 @@ TEST_F(SplashTest, AllDocumentsServedThenTheMenuWhenTheTimerFires) {
   // The privacy text was read for the startup copy when the account fetch began.
   EXPECT_EQ(PrivacyTextGetter::privacy_Content, "Privacy text of the test.");
   // No ad manager template in this build: that startup step stops there,
-  // and the later ones still run (the analytics SDKs start).
+  // and the later ones still run (the analytics SDKs start);
+  // startup_ads_test.cpp runs it with every component.
   EXPECT_TRUE(eng::Log::Contains("Ads Not Initialized"));
   std::vector<std::string> flurry = analytics::EventLog::Names("flurry");
   EXPECT_NE(std::find(flurry.begin(), flurry.end(), "OnlineGame XML Available"), flurry.end());
@@ -228,6 +229,22 @@ TEST_F(SplashTest, IconsFetchedOncePerDeviceInListOrder) {
   EXPECT_EQ(server->Hits("/icons/com.parkade.trucksim.png"), 1);
   EXPECT_EQ(server->Hits("/icons/com.parkade.citytaxi.png"), 1);
   EXPECT_EQ(server->Hits("/icons/com.parkade.cargoship.png"), 2);
+}
+
+// Only a download error ends the prefetch: an icon that cannot be written
+// (here a folder stands where its file goes) is skipped with a warning.
+TEST_F(SplashTest, AnIconThatCannotBeWrittenIsSkippedAndThePrefetchGoesOn) {
+  ServeDocuments();
+  for (const char* p : {"com.parkade.trucksim", "com.parkade.busdriver", "com.parkade.citytaxi"})
+    server->Set(std::string("/icons/") + p + ".png", 200, Png(8, 8));
+  fs::create_directories(data_ / "com.parkade.trucksim.png.part" / "in-the-way");
+  Open();
+  ASSERT_TRUE(RunUntil([] { return eng::Log::Contains("Internet not connected-- couldnot find icon"); }, 20));
+  EXPECT_TRUE(eng::Log::Contains("Icon com.parkade.trucksim.png could not be written to the data folder; skipped"));
+  EXPECT_FALSE(fs::exists(data_ / "com.parkade.trucksim.png"));
+  EXPECT_EQ(ReadFile(data_ / "com.parkade.busdriver.png"), Png(8, 8));
+  EXPECT_EQ(ReadFile(data_ / "com.parkade.citytaxi.png"), Png(8, 8));
+  EXPECT_EQ(server->Hits("/icons/com.parkade.cargoship.png"), 1);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "adsdk/AGameUtils.h"
-#include "adsdk/AdComponentLinks.h"
+#include "adsdk/AdComponents.h"
 #include "adsdk/AdIDs.h"
 #include "adsdk/QuorvaneAds.h"
 #include "adsdk/Quorvanelocal.h"
@@ -42,6 +42,7 @@
 #include "platform/net/websystem.h"
 #include "platform/prefs/prefs.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/test_server.h"
 
 namespace fs = std::filesystem;
 
@@ -67,53 +68,6 @@ inline std::string Png(int w, int h) {
   auto bytes = media::EncodePng(w, h, px.data());
   return std::string(bytes.begin(), bytes.end());
 }
-
-// Loopback server: each path answers with a status and body set by the test.
-class TestServer {
- public:
-  struct Reply {
-    int status = 200;
-    std::string body;
-  };
-  TestServer() {
-    server_.set_keep_alive_max_count(1);
-    server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard<std::mutex> lock(mu_);
-      ++hits_[req.path];
-      auto it = replies_.find(req.path);
-      if (it == replies_.end()) {
-        res.status = 404;
-        return;
-      }
-      res.status = it->second.status;
-      res.set_content(it->second.body, "text/plain");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~TestServer() {
-    server_.stop();
-    thread_.join();
-  }
-  void Set(const std::string& path, int status, const std::string& body) {
-    std::lock_guard<std::mutex> lock(mu_);
-    replies_[path] = {status, body};
-  }
-  int Hits(const std::string& path) {
-    std::lock_guard<std::mutex> lock(mu_);
-    return hits_[path];
-  }
-  std::string Url(const std::string& path = "") const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
- private:
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
-  std::mutex mu_;
-  std::map<std::string, Reply> replies_;
-  std::map<std::string, int> hits_;
-};
 
 class StartupTest : public ::testing::Test {
  protected:

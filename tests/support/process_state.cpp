@@ -1,8 +1,9 @@
 #include "tests/support/process_state.h"
 
 #include "adsdk/AGameUtils.h"
-#include "adsdk/AdComponentLinks.h"
+#include "adsdk/AdComponents.h"
 #include "adsdk/AdIDs.h"
+#include "adsdk/ConfigRecord.h"
 #include "adsdk/QuorvaneAds.h"
 #include "adsdk/Quorvanelocal.h"
 #include "adsdk/UtilsKvtSdk.h"
@@ -10,8 +11,13 @@
 #include "app/wiring.h"
 #include "controls/MenuPanels.h"
 #include "houseads/AdsConsentFirstController.h"
+#include "houseads/FullInster_ImageController.h"
+#include "houseads/NativeAdPresenter.h"
+#include "houseads/NativeAdTest.h"
 #include "houseads/PrivacyTextGetter.h"
 #include "houseads/Privacy_PolicyUIText.h"
+#include "inspector/SingleNetworkTest.h"
+#include "mediation/HouseAdComponents.h"
 #include "mediation/Mediation.h"
 #include "menu/DailyRewardController.h"
 #include "menu/PlayerCars.h"
@@ -22,11 +28,14 @@
 #include "platform/analytics/event_log.h"
 #include "platform/analytics/facebook.h"
 #include "platform/analytics/flurry.h"
+#include "platform/analytics/naming.h"
 #include "platform/android/device.h"
 #include "platform/audio/audio.h"
 #include "platform/carcontroller/camera.h"
 #include "platform/carcontroller/settings.h"
+#include "platform/dialogs/native_dialog.h"
 #include "platform/engine/application.h"
+#include "platform/engine/back_key.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
@@ -49,12 +58,13 @@ void ResetProcessState(uint32_t seed) {
   eng::Resources::ResetState();
   eng::ScriptedInput::ResetState();
   eng::Input::ResetState();
+  eng::BackKey::ResetState();
   eng::LocalClock::ResetState();
   movie::ResetState();
   eng::SessionReport::runs().clear();
   eng::Physics::ResetState();
   car::Settings::ResetState();
-  car::VehicleCamera::SetRunMode(car::CameraMode::Chase);
+  car::VehicleCamera::ResetState();
   render::RenderSettings::ResetState();
   render::ModelLibrary::ResetState();
   audio::ResetState();
@@ -62,22 +72,31 @@ void ResetProcessState(uint32_t seed) {
   analytics::EventLog::ResetState();
   analytics::FacebookSdk::ResetState();
   analytics::Flurry::ResetState();
+  analytics::EventNameRules::ResetState();
   ads::Ledger::SetPath("");
   ads::Simulation::ResetState();
+  dialogs::NativeDialogPlugin::ResetState();
   // ad SDK
   AGameUtils::ResetState();
   AdIDs::ResetState();
   QuorvaneAds::ResetState();
   Quorvanelocal::ResetState();
-  AdComponentLinks::ResetState();
+  adsdk::AdComponents::ResetState();
+  adsdk::ConfigRecord::ResetState();
   UtilsKvtSdk::isDebugOn = false;
   QuorvaneAds::seedRandom(seed);
   // ad layer
   mediation::ResetState();
+  mediation::HouseAdComponents::ResetState();
+  houseads::NativeAdPresenter::ResetState();
+  NativeAdTest::ResetState();
+  FullInster_ImageController::isLoadingScene = false;
+  FullInster_ImageController::HomeadIsShowing = false;
   AdsConsentFirstController::firstcount = 0;
   Privacy_PolicyUIText::check = false;
   Privacy_PolicyUIText::result = "";
   PrivacyTextGetter::privacy_Content = "";
+  inspector::SingleNetworkTest::ResetState();
   // game
   MenuPanels::ResetState();
   menu::VehicleCatalog::ResetState();

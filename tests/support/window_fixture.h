@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -21,11 +22,14 @@ namespace testsupport {
 // Opens the window on `engine` (no vsync, no sound) into `window`, with the
 // run's front end around it. Without a display the test is skipped, and
 // under Xvfb (PARKADE_XVFB set) it fails; `window` is null then and the
-// caller returns at once.
-inline void OpenWindow(eng::Engine& engine, render::Window*& window) {
+// caller returns at once. The window tests share one display, where each
+// new window takes the focus from the others: a window follows its focus
+// (pausing the app) only when asked.
+inline void OpenWindow(eng::Engine& engine, render::Window*& window, bool followFocus = false) {
   app::FrontEndOptions o;
   o.kind = app::FrontEnd::Window;
   o.window.vsync = false;
+  o.window.followFocus = followFocus;
   o.sound = false;
   window = app::InstallFrontEnd(engine, o);
   if (!window) {
@@ -45,6 +49,11 @@ struct Shot {
     return eng::Color::Rgb8(p[0], p[1], p[2]);
   }
 };
+
+// Whether two colours match in red, green and blue within `tol`.
+inline bool NearColor(eng::Color a, eng::Color b, float tol = 0.08f) {
+  return std::abs(a.r - b.r) < tol && std::abs(a.g - b.g) < tol && std::abs(a.b - b.b) < tol;
+}
 
 // Takes a screenshot of the next frame into dir/name (two frames run) and
 // reads it back. With PARKADE_KEEP_SCREENSHOTS set to a folder, a copy is

@@ -4,6 +4,7 @@
 //   adconfig lint FILE --kind local|account|global [--encrypted] [--pass-file FILE]
 //                [--json] [--platform android|desktop] [--installed-apps a.b,c.d]
 //   adconfig serve [--root DIR]... [--port N]
+//   adconfig report ads.jsonl [--json]
 // The pass phrase is the app's build setting unless a file gives another; it is
 // never taken from the command line and never printed.
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include "adsdk/StringCipher.h"
 #include "tools/adconfig/ConfigServer.h"
 #include "tools/adconfig/Lint.h"
+#include "tools/adconfig/Report.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ int Usage() {
                "  adconfig lint FILE --kind local|account|global [--encrypted] [--pass-file FILE] [--json]\n"
                "                [--platform android|desktop] [--installed-apps a.b.c,...]\n"
                "  adconfig serve [--root DIR]... [--port N]\n"
+               "  adconfig report ads.jsonl [--json]   (the ad ledger per network and placement)\n"
                "The pass phrase defaults to the app's build setting.\n");
   return 2;
 }
@@ -216,5 +219,17 @@ int main(int argc, char** argv) {
     return report.ok ? 0 : 1;
   }
   if (cmd == "serve") return Serve(roots, port);
+  if (cmd == "report") {
+    if (file.empty()) return Usage();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "adconfig report: cannot read %s\n", file.c_str());
+      return 1;
+    }
+    adconfig::LedgerReport report = adconfig::ReportLedger(in);
+    std::string out = json ? adconfig::FormatReportJson(report) : adconfig::FormatReportText(report, file);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+  }
   return Usage();
 }
