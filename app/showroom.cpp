@@ -57,20 +57,20 @@ GameObject* Drawn(const char* name, GameObject* parent, std::shared_ptr<Mesh> me
   return g;
 }
 
-// Polished dark tiles, 2 m square, with lighter joints.
+// Polished warm-grey stone tiles, 2 m square, with lighter joints.
 std::shared_ptr<Mesh> Floor() {
   auto m = std::make_shared<Mesh>();
   const float tile = 2.f, joint = 0.02f;
   int k = 0;
   for (float z = kBack; z < kFront - 1e-3f; z += tile, ++k)
     for (float x = -kHalfWidth; x < kHalfWidth - 1e-3f; x += tile) {
-      Rgba c = (int(std::lround((x + kHalfWidth) / tile)) + k) % 2 ? Hex(0x2C3037) : Hex(0x32363E);
+      Rgba c = (int(std::lround((x + kHalfWidth) / tile)) + k) % 2 ? Hex(0x3B3530) : Hex(0x34302B);
       shapes::Panel(*m, {x + joint, 0, z + joint}, {x + tile - joint, 0, z + joint}, {x + tile - joint, 0, z + tile - joint},
                     {x + joint, 0, z + tile - joint}, c, {0, 1, 0});
     }
   // The joints: one panel under the tiles, a touch lower.
   shapes::Panel(*m, {-kHalfWidth, -0.002f, kBack}, {kHalfWidth, -0.002f, kBack}, {kHalfWidth, -0.002f, kFront},
-                {-kHalfWidth, -0.002f, kFront}, Hex(0x555A63), {0, 1, 0});
+                {-kHalfWidth, -0.002f, kFront}, Hex(0x5A544C), {0, 1, 0});
   return m;
 }
 
@@ -121,10 +121,10 @@ void Walls(GameObject* room, std::shared_ptr<render::Material> lights) {
 void Turntable(GameObject* room, std::shared_ptr<render::Material> ring) {
   auto table = std::make_shared<Mesh>();
   const float r = kTableRadius, h = kTableTop;
-  shapes::Lathe(*table, {{r, 0.f}, {r, h - 0.03f}, {r - 0.03f, h}, {0.f, h}}, {r * 0.5f, h * 0.5f}, 72, Hex(0x8E939B),
+  shapes::Lathe(*table, {{r, 0.f}, {r, h - 0.03f}, {r - 0.03f, h}, {0.f, h}}, {r * 0.5f, h * 0.5f}, 72, Hex(0x9A958E),
                 true);
   for (float rr : {1.6f, 3.2f})
-    shapes::Lathe(*table, {{rr + 0.03f, h + 0.002f}, {rr - 0.03f, h + 0.002f}}, {rr, 0.f}, 72, Hex(0x6C7179), false);
+    shapes::Lathe(*table, {{rr + 0.03f, h + 0.002f}, {rr - 0.03f, h + 0.002f}}, {rr, 0.f}, 72, Hex(0x77726B), false);
   Drawn("Turntable", room, table, Surface("Turntable", 0.35f, 0.1f));
   auto led = std::make_shared<Mesh>();
   shapes::Lathe(*led, {{r + 0.012f, 0.025f}, {r + 0.012f, 0.075f}}, {0.f, 0.05f}, 72, shapes::kWhite, true);
@@ -160,8 +160,8 @@ GameObject* BuildShowroom(GameObject** cameraOut) {
   render::RenderSettings::ResetState();
   render::RenderSettings::skyColor = Color(0.10f, 0.12f, 0.17f, 1);
   render::RenderSettings::horizonColor = Color(0.22f, 0.24f, 0.30f, 1);
-  render::RenderSettings::ambientLight = Color(0.66f, 0.68f, 0.74f, 1);
-  render::RenderSettings::groundColor = Color(0.50f, 0.50f, 0.54f, 1);
+  render::RenderSettings::ambientLight = Color(0.70f, 0.69f, 0.67f, 1);  // warm indoor light
+  render::RenderSettings::groundColor = Color(0.52f, 0.50f, 0.47f, 1);
 
   GameObject* cam = GameObject::Create("Main Camera");
   cam->setTag("MainCamera");
