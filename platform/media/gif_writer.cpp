@@ -34,9 +34,9 @@ void SetErr(std::string* e, const std::string& s) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeGif(const GifWriteSpec& spec, std::string* error) {
+std::vector<uint8_t> EncodeGif(const GifWriteJob& job, std::string* error) {
   std::vector<uint8_t> out;
-  if (spec.width <= 0 || spec.height <= 0 || spec.width > 65535 || spec.height > 65535) {
+  if (job.width <= 0 || job.height <= 0 || job.width > 65535 || job.height > 65535) {
     SetErr(error, "bad screen size");
     return {};
   }
@@ -47,24 +47,24 @@ std::vector<uint8_t> EncodeGif(const GifWriteSpec& spec, std::string* error) {
     return {};
   }
   bool ok = true;
-  EGifSetGifVersion(gif, !spec.gif87);
-  ColorMapObject* global = MakeMap(spec.globalPalette);
-  ok = EGifPutScreenDesc(gif, spec.width, spec.height, 8, 0, global) == GIF_OK;
+  EGifSetGifVersion(gif, !job.gif87);
+  ColorMapObject* global = MakeMap(job.globalPalette);
+  ok = EGifPutScreenDesc(gif, job.width, job.height, 8, 0, global) == GIF_OK;
   GifFreeMapObject(global);
-  if (ok && !spec.gif87 && spec.loopCount >= 0) {
-    const GifByteType loop[3] = {1, GifByteType(spec.loopCount & 0xff), GifByteType((spec.loopCount >> 8) & 0xff)};
+  if (ok && !job.gif87 && job.loopCount >= 0) {
+    const GifByteType loop[3] = {1, GifByteType(job.loopCount & 0xff), GifByteType((job.loopCount >> 8) & 0xff)};
     ok = EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
          EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK && EGifPutExtensionBlock(gif, 3, loop) == GIF_OK &&
          EGifPutExtensionTrailer(gif) == GIF_OK;
   }
-  for (const GifWriteFrame& f : spec.frames) {
+  for (const GifWriteFrame& f : job.frames) {
     if (!ok) break;
     if (f.width <= 0 || f.height <= 0 || f.indices.size() != size_t(f.width) * size_t(f.height)) {
       SetErr(error, "bad frame");
       ok = false;
       break;
     }
-    if (!spec.gif87 && f.control) {
+    if (!job.gif87 && f.control) {
       GraphicsControlBlock gcb;
       gcb.DisposalMode = f.disposal;
       gcb.UserInputFlag = false;
@@ -129,18 +129,18 @@ std::vector<uint8_t> EncodeRgbaGif(int width, int height, const std::vector<std:
       }
     }
   }
-  GifWriteSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.loopCount = loopCount;
-  spec.globalPalette.assign(256, 0);
+  GifWriteJob job;
+  job.width = width;
+  job.height = height;
+  job.loopCount = loopCount;
+  job.globalPalette.assign(256, 0);
   if (fits) {
-    for (auto& [c, i] : exact) spec.globalPalette[i] = c;
+    for (auto& [c, i] : exact) job.globalPalette[i] = c;
   } else {
     for (int r = 0; r < 6; ++r)
       for (int g = 0; g < 7; ++g)
         for (int b = 0; b < 6; ++b)
-          spec.globalPalette[size_t(r * 42 + g * 6 + b)] =
+          job.globalPalette[size_t(r * 42 + g * 6 + b)] =
               (uint32_t(r * 51) << 16) | (uint32_t(g * 255 / 6) << 8) | uint32_t(b * 51);
   }
   for (const auto& f : frames) {
@@ -165,9 +165,9 @@ std::vector<uint8_t> EncodeRgbaGif(int width, int height, const std::vector<std:
         w.indices[i] = uint8_t(r * 42 + g * 6 + b);
       }
     }
-    spec.frames.push_back(std::move(w));
+    job.frames.push_back(std::move(w));
   }
-  return EncodeGif(spec, error);
+  return EncodeGif(job, error);
 }
 
 }  // namespace media

@@ -20,7 +20,7 @@ struct GifWriteFrame {
   bool control = true;                 // write a graphic control extension
 };
 
-struct GifWriteSpec {
+struct GifWriteJob {
   int width = 0, height = 0;
   std::vector<uint32_t> globalPalette;  // 0xRRGGBB; may be empty
   int loopCount = 0;                    // NETSCAPE2.0 value; -1 writes none
@@ -29,7 +29,7 @@ struct GifWriteSpec {
 };
 
 // The file's bytes; empty with the error on failure.
-std::vector<uint8_t> EncodeGif(const GifWriteSpec& spec, std::string* error = nullptr);
+std::vector<uint8_t> EncodeGif(const GifWriteJob& job, std::string* error = nullptr);
 
 // Quantises RGBA pictures (rows from the top, same size) to one 255-colour
 // table plus index 255 for pixels with alpha below 128, and encodes them.

@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 
 // An n-frame GIF whose frame k is filled with colour index k % 4.
 inline std::string GifBytes(int frames, int w = 8, int h = 6, bool interlace = false) {
-  media::GifWriteSpec s;
+  media::GifWriteJob s;
   s.width = w;
   s.height = h;
   s.globalPalette = {0xff0000, 0x00ff00, 0x0000ff, 0xffffff};

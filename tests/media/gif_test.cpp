@@ -13,7 +13,7 @@ namespace {
 
 using media::GifDecoder;
 using media::GifWriteFrame;
-using media::GifWriteSpec;
+using media::GifWriteJob;
 
 constexpr uint32_t kRed = 0xff0000, kGreen = 0x00ff00, kBlue = 0x0000ff, kWhite = 0xffffff;
 
@@ -41,8 +41,8 @@ std::unique_ptr<GifDecoder> Decode(const std::vector<uint8_t>& bytes, media::Gif
   return d;
 }
 
-GifWriteSpec Screen(int w, int h) {
-  GifWriteSpec s;
+GifWriteJob Screen(int w, int h) {
+  GifWriteJob s;
   s.width = w;
   s.height = h;
   s.globalPalette = {kRed, kGreen, kBlue, kWhite};
@@ -50,7 +50,7 @@ GifWriteSpec Screen(int w, int h) {
 }
 
 TEST(GifDecoder, OneFramePerStepWithDelaysAndLoopCount) {
-  GifWriteSpec s = Screen(4, 3);
+  GifWriteJob s = Screen(4, 3);
   s.loopCount = 3;
   for (uint8_t i = 0; i < 3; ++i) {
     s.frames.push_back(Solid(4, 3, i));
@@ -79,7 +79,7 @@ TEST(GifDecoder, OneFramePerStepWithDelaysAndLoopCount) {
 }
 
 TEST(GifDecoder, Gif87aWithoutExtensionsHasNoLoopCount) {
-  GifWriteSpec s = Screen(2, 2);
+  GifWriteJob s = Screen(2, 2);
   s.gif87 = true;
   s.frames.push_back(Solid(2, 2, 2));
   auto bytes = media::EncodeGif(s);
@@ -106,7 +106,7 @@ TEST(GifDecoder, DisposalAndTransparency) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.disposal);
-    GifWriteSpec s = Screen(4, 4);
+    GifWriteJob s = Screen(4, 4);
     s.frames.push_back(Solid(4, 4, 0));
     GifWriteFrame patch = Solid(2, 2, 1, 1, 1);
     patch.indices[0] = patch.indices[2] = 3;
@@ -127,7 +127,7 @@ TEST(GifDecoder, DisposalAndTransparency) {
 }
 
 TEST(GifDecoder, LocalColourTableAndClippedFrame) {
-  GifWriteSpec s = Screen(3, 3);
+  GifWriteJob s = Screen(3, 3);
   GifWriteFrame f = Solid(3, 3, 0);
   f.localPalette = {kBlue, kWhite};
   s.frames.push_back(f);
@@ -143,12 +143,12 @@ TEST(GifDecoder, LocalColourTableAndClippedFrame) {
 TEST(GifDecoder, InterlacedRowsLandWhereThePlainOnesDo) {
   for (int h : {1, 2, 5, 13, 17}) {
     SCOPED_TRACE(h);
-    GifWriteSpec s = Screen(3, h);
+    GifWriteJob s = Screen(3, h);
     GifWriteFrame f = Solid(3, h, 0);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < 3; ++x) f.indices[size_t(y * 3 + x)] = uint8_t((y * 7 + x) % 4);
     s.frames.push_back(f);
-    GifWriteSpec si = s;
+    GifWriteJob si = s;
     si.frames[0].interlace = true;
     auto plain = Decode(media::EncodeGif(s));
     auto inter = Decode(media::EncodeGif(si));
@@ -159,11 +159,11 @@ TEST(GifDecoder, InterlacedRowsLandWhereThePlainOnesDo) {
 }
 
 TEST(GifDecoder, BadBytesFailWithAnError) {
-  GifWriteSpec s = Screen(8, 8);
+  GifWriteJob s = Screen(8, 8);
   s.frames.push_back(Solid(8, 8, 1));
   s.frames.push_back(Solid(8, 8, 2));
   const auto good = media::EncodeGif(s);
-  GifWriteSpec noTable = s;
+  GifWriteJob noTable = s;
   noTable.globalPalette.clear();
   auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + long(n)); };
   std::vector<uint8_t> huge = good;  // logical screen 60000 x 60000
@@ -201,7 +201,7 @@ TEST(GifDecoder, BadBytesFailWithAnError) {
 }
 
 TEST(GifDecoder, LimitsRefuseBeforeDecoding) {
-  GifWriteSpec s = Screen(64, 64);
+  GifWriteJob s = Screen(64, 64);
   for (int i = 0; i < 5; ++i) s.frames.push_back(Solid(64, 64, uint8_t(i % 4)));
   const auto bytes = media::EncodeGif(s);
   struct Case {
