@@ -5,7 +5,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build play test test-unit test-asan test-window bench fuzz install package clean
+.PHONY: deps configure build play test test-unit test-asan test-window bench fuzz screenshots install package clean
 
 deps:
 	bash scripts/deps.sh
@@ -29,6 +29,10 @@ bench: build
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# A picture of every screen and level in build/screenshots/ (under Xvfb).
+screenshots: build
+	bash scripts/screenshots.sh
 
 # Installs the game under PREFIX (default /usr/local; DESTDIR works too).
 PREFIX ?= /usr/local

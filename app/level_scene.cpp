@@ -13,14 +13,17 @@
 #include <memory>
 
 #include "app/house_ad_scenes.h"
+#include "app/lot_scene.h"
 #include "app/native_ads.h"
 #include "app/options.h"
+#include "app/scene_parts.h"
 #include "controls/Controls.h"
 #include "controls/GameControl.h"
 #include "controls/MiniMapBehavior.h"
 #include "controls/MiniMapItem.h"
 #include "controls/SoundsManager.h"
 #include "game/Autopilot.h"
+#include "game/CameraShake.h"
 #include "game/CarParkingItem.h"
 #include "game/ContainerDoor.h"
 #include "game/ContainerTriggerinside.h"
@@ -36,10 +39,13 @@
 #include "game/TargetMarker.h"
 #include "game/Timer.h"
 #include "game/TruckContainerTrigger.h"
+#include "game/VehicleLights.h"
+#include "game/WheelSkid.h"
 #include "mediation/Mediation.h"
 #include "menu/VehicleCatalog.h"
 #include "platform/carcontroller/build.h"
 #include "platform/carcontroller/camera.h"
+#include "platform/carcontroller/contacts.h"
 #include "platform/carcontroller/mobile_controls.h"
 #include "platform/carcontroller/scene_manager.h"
 #include "platform/carcontroller/vehicle.h"
@@ -72,6 +78,8 @@ using eng::Ref;
 using eng::Vec2;
 using eng::Vec3;
 
+using namespace app::parts;
+
 namespace {
 
 constexpr const char* kPlayerCarTemplate = "PlayerCar";
@@ -99,201 +107,13 @@ int NamedLayer(const std::string& name, int preferred) {
 
 // ---- looks -----------------------------------------------------------------
 
-std::shared_ptr<render::Material> Mat(Color c, bool unlit = false, Color emission = Color::Black()) {
-  auto m = render::Material::Create(c);
-  m->unlit = unlit;
-  m->emission = emission;
-  if (c.a < 1.f) m->transparent = true;
-  return m;
-}
-
 struct Palette {
-  std::shared_ptr<render::Material> asphalt = Mat(Color(0.22f, 0.23f, 0.25f));
-  std::shared_ptr<render::Material> paint = Mat(Color(0.93f, 0.93f, 0.9f), true);
-  std::shared_ptr<render::Material> yellowPaint = Mat(Color(0.95f, 0.8f, 0.15f), true);
-  std::shared_ptr<render::Material> wall = Mat(Color(0.62f, 0.6f, 0.56f));
-  std::shared_ptr<render::Material> kerb = Mat(Color(0.75f, 0.75f, 0.72f));
-  std::shared_ptr<render::Material> block = Mat(Color(0.55f, 0.35f, 0.25f));
-  std::shared_ptr<render::Material> dock = Mat(Color(0.45f, 0.47f, 0.5f));
-  std::shared_ptr<render::Material> cone = Mat(Color(1.0f, 0.45f, 0.05f));
-  std::shared_ptr<render::Material> coneStripe = Mat(Color(0.95f, 0.95f, 0.95f));
-  std::shared_ptr<render::Material> bayFill = Mat(Color(0.15f, 0.95f, 0.35f, 0.35f), true);
-  std::shared_ptr<render::Material> glow = Mat(Color(0.35f, 1.0f, 0.45f), true, Color(0.3f, 1.0f, 0.4f));
-  std::shared_ptr<render::Material> marker = Mat(Color(1.0f, 0.85f, 0.1f), true, Color(1.0f, 0.8f, 0.1f));
-  std::shared_ptr<render::Material> signBlue = Mat(Color(0.1f, 0.32f, 0.85f), true);
-  std::shared_ptr<render::Material> signWhite = Mat(Color(1.0f, 1.0f, 1.0f), true);
-  std::shared_ptr<render::Material> mapTarget = Mat(Color(0.2f, 1.0f, 0.3f), true);
   std::shared_ptr<render::Material> mapPlayer = Mat(Color(0.2f, 0.6f, 1.0f), true);
-  std::shared_ptr<render::Material> truckCab = Mat(Color(0.85f, 0.2f, 0.15f));
-  std::shared_ptr<render::Material> truckGlass = Mat(Color(0.2f, 0.3f, 0.4f));
-  std::shared_ptr<render::Material> container = Mat(Color(0.2f, 0.45f, 0.7f));
-  std::shared_ptr<render::Material> containerRoof = Mat(Color(0.2f, 0.45f, 0.7f, 0.3f));
-  std::shared_ptr<render::Material> steel = Mat(Color(0.5f, 0.52f, 0.55f));
-  std::shared_ptr<render::Material> tyre = Mat(Color(0.08f, 0.08f, 0.08f));
-  std::shared_ptr<render::Material> door = Mat(Color(0.9f, 0.75f, 0.2f));
-  std::shared_ptr<render::Material> grass = Mat(Color(0.25f, 0.5f, 0.22f));
 };
 
 Palette& P() {
   static Palette p;
   return p;
-}
-
-GameObject* Shape(const std::string& name, GameObject* parent, const char* mesh, Vec3 pos, Vec3 scale,
-                  const std::shared_ptr<render::Material>& mat, Vec3 euler = {0, 0, 0}) {
-  GameObject* g = GameObject::Create(name, parent);
-  g->transform()->setLocalPosition(pos);
-  g->transform()->setLocalEulerAngles(euler);
-  g->transform()->setLocalScale(scale);
-  auto* r = g->AddComponent<render::MeshRenderer>();
-  r->mesh = render::Mesh::Builtin(mesh);
-  r->material = mat;
-  return g;
-}
-
-// A solid box: drawn and collided with (a unit box collider under the scale).
-GameObject* Solid(const std::string& name, GameObject* parent, Vec3 pos, Vec3 size,
-                  const std::shared_ptr<render::Material>& mat, Vec3 euler = {0, 0, 0}) {
-  GameObject* g = Shape(name, parent, "Box", pos, size, mat, euler);
-  g->AddComponent<eng::BoxCollider>();
-  return g;
-}
-
-GameObject* Zone(const std::string& name, GameObject* parent, Vec3 pos, Vec3 size) {
-  GameObject* g = GameObject::Create(name, parent);
-  g->transform()->setLocalPosition(pos);
-  auto* b = g->AddComponent<eng::BoxCollider>();
-  b->setSize(size);
-  b->setIsTrigger(true);
-  return g;
-}
-
-void Place(GameObject* g, const game::Pose& p) {
-  g->transform()->setLocalPosition(p.pos);
-  g->transform()->setLocalEulerAngles({0, p.yaw, 0});
-}
-
-// ---- props -----------------------------------------------------------------
-
-GameObject* BuildBay(GameObject* parent, const game::PropBay& b) {
-  GameObject* g = GameObject::Create(b.name.empty() ? "Bay" : b.name, parent);
-  Place(g, b.pose);
-  const float w = b.size.x, l = b.size.y, t = 0.12f;
-  Shape("Left", g, "Box", {-w / 2, 0.01f, 0}, {t, 0.02f, l}, P().paint);
-  Shape("Right", g, "Box", {w / 2, 0.01f, 0}, {t, 0.02f, l}, P().paint);
-  Shape("End", g, "Box", {0, 0.01f, l / 2}, {w + t, 0.02f, t}, P().paint);
-  return g;
-}
-
-GameObject* BuildBox(GameObject* parent, const game::PropBox& b) {
-  std::shared_ptr<render::Material> mat = b.kind == "kerb"    ? P().kerb
-                                          : b.kind == "block" ? P().block
-                                          : b.kind == "dock"  ? P().dock
-                                                              : P().wall;
-  GameObject* g = GameObject::Create(b.name.empty() ? b.kind : b.name, parent);
-  Place(g, b.pose);
-  Solid("Body", g, {0, b.size.y / 2, 0}, b.size, mat);
-  if (b.kind == "dock") {  // a yellow edge where the truck backs up
-    Shape("Edge", g, "Box", {0, b.size.y + 0.005f, -b.size.z / 2 + 0.15f}, {b.size.x, 0.01f, 0.3f}, P().yellowPaint);
-  }
-  return g;
-}
-
-GameObject* BuildCone(GameObject* parent, const game::PropCone& c) {
-  GameObject* g = GameObject::Create(c.name.empty() ? "Cone" : c.name, parent);
-  Place(g, c.pose);
-  Shape("Base", g, "Box", {0, 0.03f, 0}, {0.5f, 0.06f, 0.5f}, P().cone);
-  Shape("Body", g, "Cylinder", {0, 0.38f, 0}, {0.32f, 0.64f, 0.32f}, P().cone);
-  Shape("Stripe", g, "Cylinder", {0, 0.45f, 0}, {0.3f, 0.1f, 0.3f}, P().coneStripe);
-  auto* box = g->AddComponent<eng::BoxCollider>();
-  box->setSize({0.4f, 0.7f, 0.4f});
-  box->setCenter({0, 0.35f, 0});
-  return g;
-}
-
-menu::VehicleEntry PropEntry(const game::PropCar& c) {
-  menu::VehicleEntry e;
-  e.name = c.name;
-  e.color = c.color;
-  e.accent = Color(0.12f, 0.12f, 0.12f);
-  if (!menu::ShapeFromName(c.shape, e.shape)) e.shape = menu::VehicleShape::Sedan;
-  switch (e.shape) {
-    case menu::VehicleShape::Hatchback: e.size = {1.7f, 1.45f, 3.8f}; break;
-    case menu::VehicleShape::Suv: e.size = {1.95f, 1.75f, 4.6f}; break;
-    case menu::VehicleShape::Van: e.size = {2.0f, 2.1f, 5.0f}; break;
-    case menu::VehicleShape::Pickup: e.size = {1.95f, 1.8f, 5.2f}; break;
-    case menu::VehicleShape::Sports: e.size = {1.9f, 1.2f, 4.4f}; break;
-    case menu::VehicleShape::Truck: e.size = {2.4f, 3.1f, 7.6f}; break;
-    default: e.size = {1.8f, 1.42f, 4.5f}; break;
-  }
-  return e;
-}
-
-GameObject* BuildParkedCar(GameObject* parent, const game::PropCar& c) {
-  GameObject* g = GameObject::Create(c.name.empty() ? "ParkedCar" : c.name, parent);
-  Place(g, c.pose);
-  menu::VehicleEntry e = PropEntry(c);
-  menu::VehicleCatalog::BuildModel(g, e);
-  auto* box = g->AddComponent<eng::BoxCollider>();
-  box->setSize({e.size.x, e.size.y - 0.15f, e.size.z});
-  box->setCenter({0, 0.15f + (e.size.y - 0.15f) / 2, 0});
-  return g;
-}
-
-// ---- parking targets ---------------------------------------------------------
-
-GameObject* BuildParkingPoint(GameObject* parent, const game::TargetData& t) {
-  GameObject* g = GameObject::Create(t.name, parent);
-  Place(g, t.pose);
-  const float w = t.size.x, l = t.size.y, bar = 0.14f;
-  Shape("Bay", g, "Box", {0, 0.012f, 0}, {w, 0.01f, l}, P().bayFill);
-  GameObject* outline = GameObject::Create("Outline", g);
-  Shape("Left", outline, "Box", {-w / 2, 0.02f, 0}, {bar, 0.03f, l}, P().glow);
-  Shape("Right", outline, "Box", {w / 2, 0.02f, 0}, {bar, 0.03f, l}, P().glow);
-  Shape("Front", outline, "Box", {0, 0.02f, l / 2}, {w + bar, 0.03f, bar}, P().glow);
-  Shape("Back", outline, "Box", {0, 0.02f, -l / 2}, {w + bar, 0.03f, bar}, P().glow);
-  // A parking sign above the bay: a white "P" on a blue square, turned
-  // towards the camera so it reads from every side, on a yellow post that
-  // points down at the bay. It bobs but does not spin.
-  GameObject* marker = GameObject::Create("Marker", g);
-  marker->transform()->setLocalPosition({0, t.inTruck.empty() ? 2.0f : 1.55f, 0});
-  auto* bob = marker->AddComponent<TargetMarker>();
-  bob->spinDegreesPerSecond = 0;
-  bob->bobHeight = t.inTruck.empty() ? 0.25f : 0.1f;
-  marker->AddComponent<FaceCamera>();
-  marker->AddComponent<car::FadeForCamera>();  // see-through while the camera passes it
-  const float s = t.inTruck.empty() ? 1.f : 0.7f;  // smaller under the container roof
-  GameObject* sign = GameObject::Create("Sign", marker);
-  sign->transform()->setLocalPosition({0, 0.45f * s, 0});
-  sign->transform()->setLocalScale({s, s, s});
-  Shape("Board", sign, "Box", {0, 0, 0}, {0.9f, 0.9f, 0.06f}, P().signBlue);
-  for (float z : {-0.045f, 0.045f}) {  // the letter on both faces; the board turns to the camera
-    GameObject* letter = GameObject::Create(z < 0 ? "Letter" : "LetterBack", sign);
-    letter->transform()->setLocalPosition({0, 0, z});
-    if (z > 0) letter->transform()->setLocalEulerAngles({0, 180, 0});
-    Shape("Stem", letter, "Box", {-0.15f, 0, 0}, {0.13f, 0.62f, 0.03f}, P().signWhite);
-    Shape("Top", letter, "Box", {0.01f, 0.245f, 0}, {0.3f, 0.13f, 0.03f}, P().signWhite);
-    Shape("Middle", letter, "Box", {0.01f, 0.0f, 0}, {0.3f, 0.13f, 0.03f}, P().signWhite);
-    Shape("Bowl", letter, "Box", {0.15f, 0.1225f, 0}, {0.13f, 0.375f, 0.03f}, P().signWhite);
-  }
-  Shape("Point", marker, "Box", {0, -0.2f * s, 0}, {0.1f * s, 0.4f * s, 0.1f * s}, P().marker);
-  // On the map: the bay in green inside a yellow frame, larger than the bay
-  // so it stands out from parked cars of any colour.
-  // High above everything, so no roof or truck hides it from the map camera.
-  GameObject* map = Shape("MapMarker", g, "Box", {0, 6.f, 0}, {w, 0.05f, l}, P().mapTarget);
-  map->setLayer(MiniMapLayer());
-  const float fr = 1.1f;
-  for (auto [fx, fz, sx, sz] : {std::array<float, 4>{-(w + fr) / 2, 0, fr, l + 2 * fr},
-                                std::array<float, 4>{(w + fr) / 2, 0, fr, l + 2 * fr},
-                                std::array<float, 4>{0, -(l + fr) / 2, w, fr},
-                                std::array<float, 4>{0, (l + fr) / 2, w, fr}}) {
-    GameObject* edge = Shape("Frame", map, "Box", {fx / w, 0, fz / l}, {sx / w, 1, sz / l}, P().marker);
-    edge->setLayer(MiniMapLayer());
-  }
-  GameObject* zone = Zone("Zone", g, {0, 0, 0}, {t.zone.x, 0.1f, t.zone.y});
-  zone->setLayer(ParkingTargetLayer());
-  g->SetActive(false);
-  return g;
 }
 
 // ---- player vehicles -----------------------------------------------------------
@@ -325,8 +145,17 @@ const menu::VehicleEntry& TruckEntry() {
 
 void BuildPlayerVehicle(GameObject* go, const menu::VehicleEntry& entry) {
   go->setTag("Player");
-  menu::VehicleCatalog::BuildModel(go, entry);
-  car::BuildVehicle(go, menu::VehicleCatalog::Tuning(entry), true);
+  menu::ModelLights lights;
+  menu::VehicleCatalog::BuildModel(go, entry, &lights);
+  car::Vehicle* vehicle = car::BuildVehicle(go, menu::VehicleCatalog::Tuning(entry), false);
+  // Brake and reverse lights, the idle second rear axle, tyre marks.
+  auto* looks = go->AddComponent<VehicleLights>();
+  looks->vehicle.reset(vehicle);
+  looks->model = lights.slot;
+  for (auto [idle, driven] : {std::pair{"WheelRL2", "WheelRL"}, std::pair{"WheelRR2", "WheelRR"}})
+    if (eng::Transform* w = go->transform()->Find(idle))
+      looks->followers.emplace_back(w->gameObject(), go->transform()->Find(driven)->gameObject());
+  go->AddComponent<WheelSkid>()->vehicle.reset(vehicle);
   // The detector's probe at the middle of the body, looking down.
   GameObject* probe = GameObject::Create("ParkingProbe", go);
   probe->transform()->setLocalPosition({0, 0.3f, 0});
@@ -468,6 +297,7 @@ Screens BuildScreens(const game::LevelLayout& level) {
   auto* canvas = canvasGo->AddComponent<ui::Canvas>();
   canvas->sortingOrder = 10;
   canvas->referenceResolution = {1280, 720};
+  canvas->keepBottomStripClear = true;
 
   // Briefing.
   s.mission = Panel("MissionPanel", canvasGo, Color(0, 0, 0, 0.55f));
@@ -515,7 +345,9 @@ Screens BuildScreens(const game::LevelLayout& level) {
   MakeButton(s.gameplay, "PauseButton", "II", {0, 1}, {70, 70}, {50, -50}, Flow(&GameManager::Pause),
              Color(0.2f, 0.2f, 0.25f, 0.85f));
   GameObject* mapFrame = UiNode("MiniMap", s.gameplay);
-  RT(mapFrame)->Place({1, 1}, {236, 236}, {-128, -128});
+  // Top right, below the camera button and clear of the clock and the
+  // parking bar in the middle, in landscape and portrait alike.
+  RT(mapFrame)->Place({1, 1}, {236, 236}, {-12, -150});
   auto* frameImg = mapFrame->AddComponent<ui::Image>();
   frameImg->color = Color(0.05f, 0.05f, 0.07f, 0.9f);
   frameImg->raycastTarget = false;
@@ -568,70 +400,9 @@ Screens BuildScreens(const game::LevelLayout& level) {
   return s;
 }
 
-// ---- the lot -------------------------------------------------------------------
-
-constexpr float kLotHalf = 60.f;
-
-void BuildLot() {
-  GameObject* lot = GameObject::Create("Lot");
-  GameObject* ground = Shape("Ground", lot, "Plane", {0, 0, 0}, {kLotHalf / 5, 1, kLotHalf / 5}, P().asphalt);
-  ground->AddComponent<eng::PlaneCollider>();
-  Shape("Verge", lot, "Plane", {0, -0.02f, 0}, {40, 1, 40}, P().grass);
-  const float h = 1.2f, t = 0.4f, L = kLotHalf * 2 + t;
-  Solid("WallNorth", lot, {0, h / 2, kLotHalf}, {L, h, t}, P().wall);
-  Solid("WallSouth", lot, {0, h / 2, -kLotHalf}, {L, h, t}, P().wall);
-  Solid("WallEast", lot, {kLotHalf, h / 2, 0}, {t, h, L}, P().wall);
-  Solid("WallWest", lot, {-kLotHalf, h / 2, 0}, {t, h, L}, P().wall);
-  // Driving lanes: dashed centre lines.
-  for (float z = -54; z <= 54; z += 6) Shape("Dash", lot, "Box", {0, 0.01f, z}, {0.15f, 0.02f, 3}, P().paint);
-  for (float x = -54; x <= 54; x += 6) Shape("Dash", lot, "Box", {x, 0.01f, 0}, {3, 0.02f, 0.15f}, P().paint);
-}
-
-// ---- container truck -------------------------------------------------------------
-
 }  // namespace
 
-void BuildContainerTruck(GameObject* root) {
-  const float floorY = kContainerFloor, doorZ = kContainerDoorZ, frontZ = 3.8f;
-  const float innerHalf = 1.475f, wallT = 0.15f, innerH = 2.6f;
-  const float len = frontZ - doorZ, midZ = (frontZ + doorZ) / 2;
-  // Cab and chassis.
-  GameObject* cab = GameObject::Create("Cab", root);
-  Solid("Body", cab, {0, 1.75f, 5.1f}, {2.5f, 2.5f, 2.2f}, P().truckCab);
-  Shape("Windscreen", cab, "Box", {0, 2.3f, 6.21f}, {2.2f, 0.9f, 0.02f}, P().truckGlass);
-  Shape("Bumper", cab, "Box", {0, 0.55f, 6.25f}, {2.5f, 0.3f, 0.15f}, P().steel);
-  Shape("Chassis", root, "Box", {0, 0.3f, 0.8f}, {2.0f, 0.2f, 10.4f}, P().steel);
-  for (float z : {-2.8f, -1.6f, 4.8f})
-    for (float x : {-1.1f, 1.1f}) Shape("Wheel", root, "Cylinder", {x, 0.45f, z}, {0.9f, 0.35f, 0.9f}, P().tyre, {0, 0, 90});
-  // Container: floor, walls, front, see-through roof.
-  GameObject* box = GameObject::Create("Container", root);
-  Solid("Floor", box, {0, floorY - 0.1f, midZ}, {2 * innerHalf + 2 * wallT, 0.2f, len}, P().steel);
-  Solid("WallLeft", box, {-innerHalf - wallT / 2, floorY + innerH / 2, midZ}, {wallT, innerH, len}, P().container);
-  Solid("WallRight", box, {innerHalf + wallT / 2, floorY + innerH / 2, midZ}, {wallT, innerH, len}, P().container);
-  Solid("Front", box, {0, floorY + innerH / 2, frontZ + wallT / 2}, {2 * innerHalf + 2 * wallT, innerH, wallT},
-        P().container);
-  // The roof is see-through from above; it is solid so that the chase
-  // camera stays under it while the car is inside.
-  Solid("Roof", box, {0, floorY + innerH + 0.06f, midZ}, {2 * innerHalf + 2 * wallT, 0.12f, len}, P().containerRoof);
-  // Ramp from the ground up to the floor.
-  const float rampLen = 3.2f;
-  const float angle = std::atan2(floorY, rampLen) * eng::math::kRad2Deg;
-  const float slope = std::sqrt(rampLen * rampLen + floorY * floorY);
-  const float a = angle * eng::math::kDeg2Rad;
-  Solid("Ramp", root, {0, floorY / 2 - 0.05f * std::cos(a), doorZ - rampLen / 2 + 0.05f * std::sin(a)},
-        {2 * innerHalf, 0.1f, slope}, P().steel, {-angle, 0, 0});
-  // The door hangs from a hinge on the top rear edge and swings up and out.
-  GameObject* hinge = GameObject::Create("DoorHinge", root);
-  hinge->transform()->setLocalPosition({0, floorY + innerH, doorZ});
-  auto* anim = hinge->AddComponent<eng::Animator>();
-  hinge->AddComponent<ContainerDoor>();
-  Solid("Door", hinge, {0, -innerH / 2 - 0.02f, -0.06f}, {2 * innerHalf, innerH - 0.06f, 0.08f}, P().door);
-  // The zone before the ramp opens the door; the one at the front closes it.
-  GameObject* mouth = Zone("DoorZone", root, {0, 1.0f, doorZ - rampLen - 1.2f}, {3.0f, 2.0f, 2.2f});
-  mouth->AddComponent<TruckContainerTrigger>()->TruckDoorAnimator.reset(anim);
-  GameObject* inside = Zone("InsideZone", root, {0, floorY + 0.7f, frontZ - 1.0f}, {2.8f, 1.4f, 1.6f});
-  inside->AddComponent<ContainerTriggerinside>()->TruckDoorAnimator.reset(anim);
-}
+void BuildContainerTruck(GameObject* root) { lot::BuildContainerTruck(root); }
 
 namespace {
 
@@ -660,10 +431,10 @@ Mission BuildMission(const game::LevelLayout& layout, bool withProps, GameObject
       if (hidden) g->SetActive(false);
       return g;
     };
-    for (auto& b : layout.bays) keep(BuildBay(lv.group, b));
-    for (auto& b : layout.boxes) keep(hide(BuildBox(lv.group, b), b.hidden));
-    for (auto& c : layout.cars) keep(hide(BuildParkedCar(lv.group, c), c.hidden));
-    for (auto& c : layout.cones) keep(hide(BuildCone(lv.group, c), c.hidden));
+    for (auto& b : layout.bays) keep(lot::BuildBay(lv.group, b));
+    for (auto& b : layout.boxes) keep(hide(lot::BuildBox(lv.group, b), b.hidden));
+    for (auto& c : layout.cars) keep(hide(lot::BuildParkedCar(lv.group, c), c.hidden));
+    for (auto& c : layout.cones) keep(hide(lot::BuildCone(lv.group, c), c.hidden));
     for (auto& t : layout.trucks) {
       GameObject* g = GameObject::Create(t.name, lv.group);
       Place(g, t.pose);
@@ -693,7 +464,7 @@ Mission BuildMission(const game::LevelLayout& layout, bool withProps, GameObject
       targetParent = lv.Named(os.target.inTruck);
       if (!targetParent) targetParent = lv.group;
     }
-    o.ParkingPoint.reset(keep(BuildParkingPoint(targetParent, os.target)));
+    o.ParkingPoint.reset(keep(lot::BuildParkingPoint(targetParent, os.target, ParkingTargetLayer(), MiniMapLayer())));
     o.UseGlobalParkingTruck = os.useSharedTruck;
     if (!os.ownTruck.empty()) {
       o.UseThisParkingTruck = true;
@@ -745,14 +516,9 @@ void BuildLevelScene(eng::Scene& scene, int buildIndex) {
   int shown = (selected >= 0 && selected < int(layouts.size())) ? selected : 0;
   const game::LevelLayout& level = layouts[shown];
 
-  render::RenderSettings::skyColor = Color(0.45f, 0.65f, 0.9f);
-  render::RenderSettings::horizonColor = Color(0.85f, 0.9f, 0.95f);
-  render::RenderSettings::ambientLight = Color(0.45f, 0.45f, 0.5f);
-  GameObject* sun = GameObject::Create("Sun");
-  sun->transform()->setEulerAngles({50, -35, 0});
-  sun->AddComponent<render::Light>()->intensity = 1.1f;
+  lot::LightTheLevel();
 
-  BuildLot();
+  lot::BuildLot();
 
   // Vehicles created by the objectives become the player's.
   auto* vsm = GameObject::Create("VehicleSceneManager")->AddComponent<car::VehicleSceneManager>();
@@ -760,6 +526,11 @@ void BuildLevelScene(eng::Scene& scene, int buildIndex) {
   car::VehicleCamera* vcam = car::BuildVehicleCamera();
   if (auto* cam = vcam->GetComponent<render::Camera>()) cam->cullingMask &= ~eng::LayerMask::Bit(MiniMapLayer());
   vsm->activePlayerCamera.reset(vcam);
+  // A bump shakes the view a moment (the contacts come from the vehicle).
+  eng::Ref<CameraShake> shake(vcam->gameObject()->AddComponent<CameraShake>());
+  vsm->onPlayerContact.Add([shake](const car::VehicleContact& c) {
+    if (shake && c.impactSpeed > 1.f) shake->Kick(CameraShake::StrengthForImpact(c.impactSpeed));
+  });
   if (!level.objectives.empty()) {  // the briefing looks at the first start point
     const game::Pose& p = level.objectives[0].start;
     float yaw = p.yaw * eng::math::kDeg2Rad;

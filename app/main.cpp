@@ -12,6 +12,7 @@
 #include "app/front_end.h"
 #include "app/options.h"
 #include "app/scenes.h"
+#include "app/screenshot_tour.h"
 #include "app/wiring.h"
 #include "inspector/AdInspector.h"
 #include "inspector/InspectorState.h"
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
 
   eng::EngineOptions eo;
   eo.headless = opts.headless;
-  eo.wallClock = !opts.headless;
+  // The tour runs on the virtual clock, so every picture shows the same moment.
+  eo.wallClock = !opts.headless && opts.screenshotTour.empty();
   eng::Engine engine(eo);
   if (!opts.headless) eng::Time::setTargetFrameRate(60);
   app::FrontEndOptions fe;
@@ -89,6 +91,7 @@ int main(int argc, char** argv) {
   fe.window.width = opts.windowWidth;
   fe.window.height = opts.windowHeight;
   app::InstallFrontEnd(engine, fe);
+  if (opts.quality >= 0) eng::Application::setQualityLevel(opts.quality);
   engine.Own<eng::WebRequestSystem>();
   // Serves the configuration documents and house-ad files the startup fetches.
   auto configServer = app::StartConfigServer(opts);
@@ -102,6 +105,7 @@ int main(int argc, char** argv) {
 
   app::WireLayers();
   app::RegisterScenes();
+  if (!opts.screenshotTour.empty()) app::StartScreenshotTour(opts.screenshotTour);
   int start = StartSceneIndex(opts);
   if (!eng::SceneManager::Exists(start)) {
     std::fprintf(stderr, "parkade: no scene '%s'\n", opts.startScene.c_str());

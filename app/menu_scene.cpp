@@ -10,6 +10,7 @@
 #include "app/menu_rewards.h"
 #include "app/native_ads.h"
 #include "app/options.h"
+#include "app/showroom.h"
 #include "app/startup_scenes.h"
 #include "controls/Controls.h"
 #include "controls/Settings.h"
@@ -70,102 +71,6 @@ const std::vector<std::string>& LevelNames() {
 
 void Click(const eng::Ref<MainMenuHandler>& h) {
   if (h) h->ButtonClip();
-}
-
-// ---- the garage ----
-
-GameObject* Solid(const std::string& name, const std::shared_ptr<render::Mesh>& mesh, Color c, Vec3 pos,
-                  Vec3 scale, GameObject* parent = nullptr, Color emission = Color::Black()) {
-  GameObject* go = GameObject::Create(name, parent);
-  go->transform()->setLocalPosition(pos);
-  go->transform()->setLocalScale(scale);
-  auto* r = go->AddComponent<render::MeshRenderer>();
-  r->mesh = mesh;
-  r->material = render::Material::Create(c);
-  r->material->name = name;
-  r->material->emission = emission;
-  return go;
-}
-
-std::shared_ptr<media::Texture2D> FloorTiles() {
-  const int n = 64;
-  auto t = std::make_shared<media::Texture2D>(n, n);
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      bool seam = (x % 32) == 0 || (y % 32) == 0;
-      float v = seam ? 0.55f : 0.78f + 0.04f * float(((x * 7 + y * 13) % 5)) / 5.f;
-      t->SetPixel(x, y, Color(v, v, v * 1.02f, 1));
-    }
-  t->wrapMode = media::WrapMode::Repeat;
-  return t;
-}
-
-GameObject* BuildGarage(GameObject** cameraOut) {
-  render::RenderSettings::ResetState();
-  render::RenderSettings::skyColor = Color(0.10f, 0.12f, 0.17f, 1);
-  render::RenderSettings::horizonColor = Color(0.22f, 0.24f, 0.30f, 1);
-  render::RenderSettings::ambientLight = Color(0.42f, 0.44f, 0.5f, 1);
-
-  GameObject* cam = GameObject::Create("Main Camera");
-  cam->setTag("MainCamera");
-  cam->transform()->setPosition({4.5f, 3.0f, 8.5f});
-  cam->transform()->LookAt({0, 1, 0});
-  auto* c = cam->AddComponent<render::Camera>();
-  c->fieldOfView = 42;
-  c->clearFlags = render::CameraClearFlags::Skybox;
-  c->cullingMask = ~(1u << w::kUiLayer);
-  cam->AddComponent<audio::AudioListener>();
-  *cameraOut = cam;
-
-  GameObject* sun = GameObject::Create("Directional Light");
-  sun->transform()->setEulerAngles({55, -35, 0});
-  auto* l = sun->AddComponent<render::Light>();
-  l->intensity = 0.95f;
-  l->shadows = render::LightShadows::Soft;
-
-  GameObject* garage = GameObject::Create("Garage");
-  auto box = render::Mesh::Builtin("Box");
-  auto cyl = render::Mesh::Builtin("Cylinder");
-  GameObject* floor = Solid("Floor", render::Mesh::Builtin("Plane"), Color(0.36f, 0.38f, 0.42f, 1), {0, 0, 0},
-                            {4, 1, 4}, garage);
-  auto* fr = floor->GetComponent<render::MeshRenderer>();
-  fr->material->mainTexture = FloorTiles();
-  fr->material->textureScale = {10, 10};
-  fr->castShadows = false;
-  const Color wall(0.55f, 0.58f, 0.64f, 1);
-  Solid("BackWall", box, wall, {0, 4, -11}, {34, 8, 0.4f}, garage);
-  Solid("LeftWall", box, wall, {-14, 4, 0}, {0.4f, 8, 30}, garage);
-  Solid("RightWall", box, wall, {14, 4, 0}, {0.4f, 8, 30}, garage);
-  // A yellow band along the walls and a roller door on the back wall.
-  Solid("BackStripe", box, pal::kAccent, {0, 1.0f, -10.75f}, {34, 0.25f, 0.1f}, garage);
-  Solid("LeftStripe", box, pal::kAccent, {-13.75f, 1.0f, 0}, {0.1f, 0.25f, 30}, garage);
-  Solid("RightStripe", box, pal::kAccent, {13.75f, 1.0f, 0}, {0.1f, 0.25f, 30}, garage);
-  GameObject* door = GameObject::Create("RollerDoor", garage);
-  for (int i = 0; i < 9; ++i)
-    Solid("Slat" + std::to_string(i), box, i % 2 ? Color(0.42f, 0.45f, 0.5f, 1) : Color(0.48f, 0.51f, 0.56f, 1),
-          {-6.5f, 0.3f + 0.55f * float(i), -10.7f}, {6, 0.55f, 0.12f}, door);
-  // Ceiling lights.
-  for (int i = 0; i < 3; ++i)
-    Solid("Lamp" + std::to_string(i), box, Color(1, 1, 0.95f, 1), {-6.f + 6.f * float(i), 7.6f, -2},
-          {3.5f, 0.1f, 0.5f}, garage, Color(1, 1, 0.9f, 1));
-  // Workshop clutter at the sides.
-  for (int s = 0; s < 4; ++s)
-    Solid("Tyre" + std::to_string(s), cyl, Color(0.08f, 0.08f, 0.08f, 1), {9.5f, 0.17f + 0.34f * float(s), -8.5f},
-          {1.3f, 0.32f, 1.3f}, garage);
-  for (int s = 0; s < 3; ++s)
-    Solid("TyreB" + std::to_string(s), cyl, Color(0.08f, 0.08f, 0.08f, 1), {11.f, 0.17f + 0.34f * float(s), -7.5f},
-          {1.3f, 0.32f, 1.3f}, garage);
-  Solid("ToolCabinet", box, Color(0.75f, 0.12f, 0.12f, 1), {-11.5f, 0.9f, -9.6f}, {3, 1.8f, 1}, garage);
-  Solid("Workbench", box, Color(0.45f, 0.3f, 0.18f, 1), {-7.5f, 0.85f, -9.8f}, {3.5f, 0.12f, 1.2f}, garage);
-  for (int i = 0; i < 5; ++i)
-    Solid("Cone" + std::to_string(i), cyl, Color(1.f, 0.45f, 0.05f, 1), {-10.f + 0.9f * float(i), 0.35f, 6.f},
-          {0.35f, 0.7f, 0.35f}, garage);
-
-  // The turntable: a grey disc on an accent ring.
-  auto round = render::Mesh::Cylinder(72);
-  Solid("TurntableRing", round, pal::kAccent, {0, 0.04f, 0}, {8.6f, 0.08f, 8.6f}, garage);
-  Solid("TurntableDisc", round, Color(0.5f, 0.52f, 0.56f, 1), {0, 0.07f, 0}, {8.2f, 0.1f, 8.2f}, garage);
-  return garage;
 }
 
 // ---- the panels ----
@@ -379,7 +284,7 @@ Built BuildUi(GameObject* spawn) {
   AddCrossPromoIcon(garage, 0.78f);
   eng::Ref<GameObject> G(garage);
 
-  auto* statsUi = w::Element("SpecPanels", garage, {1, 0.5f}, {380, 330}, {-215, 40})->AddComponent<PlayerCarsSpecUI>();
+  auto* statsUi = w::Element("SpecPanels", garage, {1, 0.5f}, {380, 330}, {-215, 105})->AddComponent<PlayerCarsSpecUI>();
   for (auto& car : PlayerCars::Instance()->cars) statsUi->List.emplace_back(BuildSpecPanel(statsUi->gameObject(), car));
   eng::Ref<PlayerCarsSpecUI> S(statsUi);
 
@@ -401,7 +306,7 @@ Built BuildUi(GameObject* spawn) {
   notice->label.reset(w::AddLabel(noticeBox, "", 22, ui::TextAnchor::MiddleCenter, pal::kText, ui::FontStyle::Bold));
   noticeBox->SetActive(false);
   eng::Ref<GarageNotice> N(notice);
-  ui::Button* buy = w::MakeButton("BuyButton", garage, {1, 0.5f}, {380, 80}, {-215, -180}, "BUY FOR\n0", pal::kAccent,
+  ui::Button* buy = w::MakeButton("BuyButton", garage, {1, 0.5f}, {380, 80}, {-215, -110}, "BUY FOR\n0", pal::kAccent,
                                   26, [H, N] {
                                     Click(H);
                                     if (!H) return;
@@ -414,7 +319,7 @@ Built BuildUi(GameObject* spawn) {
                                       N->Show("NOT ENOUGH COINS\nYou need " + std::to_string(shortBy) + " more");
                                   });
   h->buyCarButton.reset(buy->gameObject());
-  ui::Button* sel = w::MakeButton("SelectButton", garage, {1, 0.5f}, {380, 80}, {-215, -180}, "SELECT", pal::kBlue, 30,
+  ui::Button* sel = w::MakeButton("SelectButton", garage, {1, 0.5f}, {380, 80}, {-215, -110}, "SELECT", pal::kBlue, 30,
                                   [H] {
                                     Click(H);
                                     if (H) H->SelectCar();
@@ -478,7 +383,8 @@ Built BuildUi(GameObject* spawn) {
   levelsRef->reset(levels);
 
   eng::Ref<GameObject> M(modes);
-  w::MakeButton("PlayButton", garage, {1, 0}, {260, 96}, {-150, 70}, "PLAY", pal::kGreen, 40, [H, M] {
+  // Low in the corner: the banner strip below it, the select button above.
+  w::MakeButton("PlayButton", garage, {1, 0}, {260, 84}, {-150, 52}, "PLAY", pal::kGreen, 40, [H, M] {
     if (!H) return;
     H->ButtonClip();
     H->PlayBtn();
@@ -594,7 +500,7 @@ std::string menu_paths::LevelButton(int level) {
 void BuildMenuScene() {
   eng::BuildScope scope;
   GameObject* camera = nullptr;
-  BuildGarage(&camera);
+  BuildShowroom(&camera);
   GameObject* spawn = GameObject::Create("CarSpawn");
   spawn->transform()->setPosition({0, 0.12f, 0});
   spawn->transform()->setEulerAngles({0, 0, 0});  // nose towards the camera, three-quarter view

@@ -1,6 +1,7 @@
 // Command-line parsing for parkade.
 #include "app/options.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -63,6 +64,8 @@ std::string HelpText() {
                            of your own (adconfig serve --port N)
   --window WxH             window size (default 1280x720; 720x1280 for a portrait phone)
   --summary                print a JSON summary on stdout at exit
+  --quality N              graphics quality level 0-5 (0 fastest, 5 richest)
+  --screenshot-tour DIR    write a picture of every screen and level into DIR, then quit
   --inspect-ads FILE       write the ad inspector's state (placements, networks, decisions,
                            configuration, tests) as JSON to FILE when the run ends
   --inspector PAGE         open the ad inspector (F9) at start on a page: placements,
@@ -146,6 +149,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.windowHeight = int(h);
     } else if (a == "--summary") {
       o.summary = true;
+    } else if (a == "--screenshot-tour") {
+      if (!value(o.screenshotTour)) return std::nullopt;
+    } else if (a == "--quality") {
+      if (!value(v) || !ToInt(v, n) || n < 0 || n > 5) return Fail(error, "--quality needs a level from 0 to 5");
+      o.quality = int(n);
     } else if (a == "--inspect-ads") {
       if (!value(o.inspectAds)) return std::nullopt;
     } else if (a == "--inspector") {

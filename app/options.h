@@ -29,6 +29,8 @@ struct Options {
   int windowWidth = 1280;  // window size in screen points (--window WxH)
   int windowHeight = 720;
   bool summary = false;
+  int quality = -1;            // graphics level 0..5; -1: the default
+  std::string screenshotTour;  // folder for a tour of every screen and level
   std::string inspectAds;  // write the ad inspector's state (JSON) here when the run ends
   std::string inspector;   // open the ad inspector at start on this page
   bool help = false;

@@ -6,6 +6,8 @@
 #include "houseads/AdComponentsLink.h"
 #include "houseads/NativeAdTest.h"
 #include "menu/MainMenuPanels.h"
+#include "platform/ads/simulation.h"
+#include "platform/ui/canvas.h"
 
 namespace app {
 
@@ -15,6 +17,9 @@ void WireLayers() {
   // ads, the native ads and the dialogs through these.
   houseads::InstallAdComponents();
   houseads::InstallNativeAdTest();
+  // Every screen keeps the bottom banner's strip clear, at the height the ad
+  // layer gives it for the screen's size.
+  ui::Canvas::SetBottomStrip([] { return ads::Simulation::BannerStripHeight(); });
 }
 
 }  // namespace app

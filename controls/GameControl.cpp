@@ -90,7 +90,9 @@ eng::GameObject* BuildBikeControllerCanvas(eng::GameObject* parent, bool active)
   root->setLayer(5);
   root->SetActive(active);
   ui::RectTransform::Of(root);
-  root->AddComponent<ui::Canvas>()->sortingOrder = 5;
+  auto* canvas = root->AddComponent<ui::Canvas>();
+  canvas->sortingOrder = 5;
+  canvas->keepBottomStripClear = true;
   Button("Left", root, car::ControlKind::Left, {0, 0}, {100, 100}, "<");
   Button("Right", root, car::ControlKind::Right, {0, 0}, {250, 100}, ">");
   Button("Gas", root, car::ControlKind::Gas, {1, 0}, {-90, 110}, "GAS");

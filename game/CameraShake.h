@@ -8,7 +8,7 @@
 class CameraShake : public eng::Component {
  public:
   float duration = 0.35f;     // seconds of game time
-  float amplitude = 0.14f;    // metres at full strength
+  float amplitude = 0.08f;    // metres at full strength
   float tiltDegrees = 1.6f;   // at full strength
 
   // Starts (or strengthens) a shake, strength 0..1.

@@ -12,7 +12,6 @@
 #include "platform/engine/gameobject.h"
 #include "platform/render/components.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/safe_area.h"
 #include "platform/ui/screen.h"
 
 using eng::Vec2;
@@ -71,7 +70,7 @@ void TargetGuide::LateUpdate() {
   if (!cam || !rt || !canvas) return Hide();
   const Vec2 screen{float(ui::Screen::width()), float(ui::Screen::height())};
   // Above the pedals, and always above the banner's strip whatever its size.
-  const float bottom = std::max(marginBottom * screen.y, ui::SafeArea::BottomReservePixels() + 48.f * canvas->scaleFactor());
+  const float bottom = std::max(marginBottom * screen.y, ui::Canvas::BottomStripPixels() + 48.f * canvas->scaleFactor());
   const ui::Rect safe{marginX * screen.x, bottom, screen.x * (1 - 2 * marginX),
                       std::max(1.f, screen.y * (1 - marginTop) - bottom)};
   Vec2 at;

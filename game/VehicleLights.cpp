@@ -5,6 +5,7 @@
 #include "platform/carcontroller/vehicle.h"
 #include "platform/engine/gameobject.h"
 #include "platform/render/material.h"
+#include "platform/render/model_library.h"
 
 void VehicleLights::Awake() {
   if (!vehicle) vehicle.reset(GetComponent<car::Vehicle>());
@@ -20,6 +21,10 @@ void VehicleLights::LateUpdate() {
     reversing_ = v->gear() == car::Gear::Reverse && (pedal < -0.01f || kmh < -0.5f);
   } else {
     braking_ = reversing_ = false;
+  }
+  if (!tailLight && model && model->built()) {
+    tailLight = model->material("TailLight");
+    reverseLight = model->material("ReverseLight");
   }
   if (tailLight) tailLight->emission = braking_ ? tailBraking : tailLit;
   if (reverseLight) reverseLight->emission = reversing_ ? reverseOn : reverseOff;

@@ -17,11 +17,15 @@ class Vehicle;
 }
 namespace render {
 class Material;
+class ModelSlot;
 }
 
 class VehicleLights : public eng::Component {
  public:
   eng::Ref<car::Vehicle> vehicle;  // defaults to the one on this object
+  // The model's own light materials, taken from its slot once it is built
+  // (or set directly).
+  eng::Ref<render::ModelSlot> model;
   std::shared_ptr<render::Material> tailLight, reverseLight;
   // Emission of the tail lights when only lit and when braking; of the
   // reverse lights when off and on.

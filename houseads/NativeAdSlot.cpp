@@ -139,9 +139,13 @@ void NativeAdSlot::Apply() {
   Rect target = band.value_or(Rect{0, 0, 0, 0});
   placed_ = target;
 
+  // Placed from the parent's top-left corner: a screen raises what is
+  // anchored to its bottom edge above the banner strip, and this rectangle
+  // already keeps clear of it.
   Rect pr = parent->screenRect();
-  rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
-  rt->anchoredPosition = {(target.x - pr.x) / s, (target.y - pr.y) / s};
+  rt->anchorMin = rt->anchorMax = {0, 1};
+  rt->pivot = {0, 0};
+  rt->anchoredPosition = {(target.x - pr.x) / s, (target.y - pr.yMax()) / s};
   rt->sizeDelta = {target.width / s, target.height / s};
   LayoutParts(target.width / s, target.height / s);
 }

@@ -24,6 +24,9 @@ class AdLoadWarning : public eng::Component {
 
   void OnEnable() override;
   void Update() override;
+  // Moves the notice's card to the first of the middle, the top and the
+  // bottom of the screen where it covers none of the buttons on show.
+  void KeepClearOfButtons();
 
   // Builds the template's content into `root`.
   static void BuildTemplate(eng::GameObject* root);

@@ -135,6 +135,7 @@ ui::Canvas* MakeCanvas(const std::string& name, int sortingOrder) {
   auto* c = go->AddComponent<ui::Canvas>();
   c->referenceResolution = {1280, 720};
   c->sortingOrder = sortingOrder;
+  c->keepBottomStripClear = true;
   go->AddComponent<CanvasFit>();
   return c;
 }

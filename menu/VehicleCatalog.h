@@ -7,11 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "menu/VehicleGeometry.h"
 #include "platform/carcontroller/tuning.h"
 #include "platform/engine/math.h"
+#include "platform/engine/object.h"
 
 namespace eng {
 class GameObject;
+}
+namespace render {
+class ModelSlot;
 }
 
 namespace menu {
@@ -45,7 +50,8 @@ struct VehicleEntry {
   std::string ownedKey() const { return showcaseName() + "Owned"; }
 };
 
-// Where the display model puts its wheels (object space, metres).
+// Where the display model puts its wheels (object space, metres); the
+// physics uses the same (see VehicleGeometry.h).
 struct ModelGeometry {
   float wheelRadius = 0.34f;
   float wheelWidth = 0.26f;
@@ -54,6 +60,12 @@ struct ModelGeometry {
   float frontAxleZ = 1.4f;
   float rearAxleZ = -1.4f;
   std::vector<float> extraAxlesZ;  // fixed wheels beyond the four driven ones (trucks)
+};
+
+// The model of one vehicle whose lights its driving switches: the slot it
+// is built by (its own tail and reverse light materials once built).
+struct ModelLights {
+  eng::Ref<render::ModelSlot> slot;
 };
 
 class VehicleCatalog {
@@ -82,12 +94,16 @@ class VehicleCatalog {
   static std::vector<VehicleEntry> BuiltIn();
 
   static ModelGeometry Geometry(const VehicleEntry& entry);
-  // Adds the display model (body, cabin, windows, lights) under `root` as a
-  // child "Model", centred on it, standing on y = 0, nose towards +Z; and the
-  // four wheels as children "WheelFL", "WheelFR", "WheelRL", "WheelRR" of
-  // `root` (the names the car controller moves as visual wheels; each turns
-  // about its local X axis). Returns the "Model" object.
-  static eng::GameObject* BuildModel(eng::GameObject* root, const VehicleEntry& entry);
+  // Adds the display model under `root`: a child "Model" where the style's
+  // model (build/streaming/models/<shape>.glb) is built once read, painted in
+  // the entry's colours and stretched to its size, centred on the root,
+  // standing on y = 0, nose towards +Z; and the wheel pivots "WheelFL",
+  // "WheelFR", "WheelRL", "WheelRR" (and "WheelRL2", "WheelRR2" on a truck's
+  // second rear axle) as children of `root`, where the physics puts the
+  // wheels (the names the car controller moves; each turns about its local
+  // X axis). With `lights`, the model gets its own light materials. Returns
+  // the "Model" object.
+  static eng::GameObject* BuildModel(eng::GameObject* root, const VehicleEntry& entry, ModelLights* lights = nullptr);
   // The car-controller tuning for an entry: its family ("car"/"truck") with
   // the body box and wheel placement of the display model.
   static car::VehicleTuning Tuning(const VehicleEntry& entry);

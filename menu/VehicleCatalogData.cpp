@@ -15,18 +15,16 @@ namespace {
 struct ShapeInfo {
   VehicleShape shape;
   const char* name;
-  eng::Vec3 size;  // default width, height, length
 };
 
 constexpr ShapeInfo kShapes[] = {
-    {VehicleShape::Hatchback, "hatchback", {1.70f, 1.45f, 3.80f}},
-    {VehicleShape::Sedan, "sedan", {1.80f, 1.42f, 4.50f}},
-    {VehicleShape::Sports, "sports", {1.90f, 1.20f, 4.40f}},
-    {VehicleShape::Suv, "suv", {1.95f, 1.75f, 4.60f}},
-    {VehicleShape::Pickup, "pickup", {1.95f, 1.80f, 5.20f}},
-    {VehicleShape::Van, "van", {2.00f, 2.10f, 5.00f}},
-    {VehicleShape::Truck, "truck", {2.40f, 3.10f, 7.60f}},
+    {VehicleShape::Hatchback, "hatchback"}, {VehicleShape::Sedan, "sedan"}, {VehicleShape::Sports, "sports"},
+    {VehicleShape::Suv, "suv"},             {VehicleShape::Pickup, "pickup"}, {VehicleShape::Van, "van"},
+    {VehicleShape::Truck, "truck"},
 };
+
+// A style's usual size (width, height, length).
+eng::Vec3 DefaultSize(VehicleShape s) { return BodyStyleOf(ShapeName(s)).size; }
 
 // A price the garage can show and a balance can reach; a wrong one leaves
 // the vehicle on sale at this price, never free.
@@ -127,8 +125,7 @@ bool VehicleCatalog::Parse(const std::string& text, std::vector<VehicleEntry>& o
     e.shape = e.truck ? VehicleShape::Truck : VehicleShape::Sedan;
     std::string shape = v.Text("shape", ShapeName(e.shape));
     if (!ShapeFromName(shape, e.shape)) v.Warn("shape", shape, "not a known body style", ShapeName(e.shape));
-    for (auto& s : kShapes)
-      if (s.shape == e.shape) e.size = s.size;
+    e.size = DefaultSize(e.shape);
     e.color = ColorField(v, "color", e.color);
     e.accent = ColorField(v, "accent", e.accent);
     const eng::DataFields ratings = v.Object("ratings");
@@ -160,7 +157,7 @@ std::vector<VehicleEntry> VehicleCatalog::BuiltIn() {
   car.price = 0;
   car.unlocked = true;
   car.shape = VehicleShape::Hatchback;
-  car.size = kShapes[0].size;
+  car.size = DefaultSize(VehicleShape::Hatchback);
   VehicleEntry truck;
   truck.name = "HaulerTruck";
   truck.displayName = "Hauler Truck";
@@ -168,7 +165,7 @@ std::vector<VehicleEntry> VehicleCatalog::BuiltIn() {
   truck.truck = true;
   truck.controller = "truck";
   truck.shape = VehicleShape::Truck;
-  truck.size = kShapes[6].size;
+  truck.size = DefaultSize(VehicleShape::Truck);
   truck.color = eng::Color(0.36f, 0.42f, 0.75f, 1);
   return {car, truck};
 }

@@ -138,11 +138,11 @@ void Facades(PropParts& p, Vec3 size, int cols, int rows, float y0, float storey
 
 void Office(PropParts& p) {
   Mesh& m = Part(p, kProp);
-  const Vec3 size{14, 18, 12};
+  const Vec3 size{14, 14.5f, 12};
   BevelBox(m, {0, size.y / 2, 0}, size, 0.12f, Hex(0xD9D4CA));
   BevelBox(m, {0, size.y + 0.4f, 0}, {size.x - 0.2f, 0.8f, size.z - 0.2f}, 0.05f, Hex(0xC4BFB5));
   BevelBox(m, {2.5f, size.y + 1.3f, -1}, {4, 1.6f, 3}, 0.1f, Hex(0x9EA3AA));  // plant room
-  Facades(p, size, 5, 5, 3.2f, 3.3f, 2.0f, 1.9f);
+  Facades(p, size, 5, 4, 3.2f, 3.3f, 2.0f, 1.9f);
   // Entrance: a dark door and a canopy.
   BevelBox(m, {0, 1.2f, size.z / 2 + 0.01f}, {2.4f, 2.4f, 0.06f}, 0.02f, Hex(0x34373C));
   BevelBox(m, {0, 2.7f, size.z / 2 + 0.8f}, {4.0f, 0.15f, 1.6f}, 0.04f, Hex(0x6E747C));

@@ -129,7 +129,7 @@ void BuildSide(Side& side, Town& town, uint32_t seed) {
     float x = -front + dice.Next() * 4.f;
     for (;;) {
       const Kind& kind = row == 1 ? kinds[0] : kinds[size_t(dice.Next() * 2.999f)];
-      float s = row == 1 ? 1.2f + dice.Next() * 0.8f : 1.f;
+      float s = row == 1 ? 0.9f + dice.Next() * 0.3f : 1.f;
       if (x + kind.width * s > end) break;
       Rgba tint = tints[size_t(dice.Next() * 5.999f)];
       town.Put(side, kind.prop, x + kind.width * s / 2, front + kind.depth * s / 2, 180.f, tint, s);

@@ -152,10 +152,31 @@ void MobileControls::Apply() {
   if (auto* g = pedals.get()) g->SetActive(show);
 }
 
-void MobileControls::Start() { Apply(); }
+void MobileControls::Start() {
+  Apply();
+  ApplyLayout();
+}
 
 void MobileControls::Update() {
   if (seen_ != Settings::revision()) Apply();
+  ApplyLayout();
+}
+
+void MobileControls::ApplyLayout() {
+  eng::GameObject* dash = dashboard.get();
+  auto* canvas = GetComponent<ui::Canvas>();
+  if (!dash || !canvas) return;
+  const float width = canvas->size().x;
+  if (width == laidOutWidth_) return;
+  laidOutWidth_ = width;
+  // The wheel (280), the dashboard (240) and the pedals (420) side by side,
+  // with room between them; on a narrower (portrait) screen the dashboard
+  // goes to the top left, under the pause button, off the car.
+  auto* rt = dash->GetComponent<ui::RectTransform>();
+  if (!rt) return;
+  const eng::Vec2 size = rt->sizeDelta;
+  if (width >= 1100.f) rt->Place({0.5f, 0}, size, {0, 70}, {0.5f, 0.5f});
+  else rt->Place({0, 1}, size, {12, -140}, {0, 1});
 }
 
 // ---- dashboard ----
@@ -253,6 +274,7 @@ eng::GameObject* BuildControllerCanvas(eng::GameObject* parent, bool cameraButto
   ui::RectTransform::Of(root);
   auto* canvas = root->AddComponent<ui::Canvas>();
   canvas->sortingOrder = 5;
+  canvas->keepBottomStripClear = true;  // the pedals, wheel and dashboard sit above the banner
   auto* controls = root->AddComponent<MobileControls>();
   const eng::Color dark(0.1f, 0.1f, 0.12f, 0.55f);
 
@@ -313,7 +335,9 @@ eng::GameObject* BuildControllerCanvas(eng::GameObject* parent, bool cameraButto
   controls->wheel.reset(wheelArea);
   controls->pedals.reset(pedals);
   controls->tiltHint.reset(tilt);
+  controls->dashboard.reset(dash);
   controls->Apply();
+  controls->ApplyLayout();
   return root;
 }
 

@@ -81,13 +81,18 @@ class MobileControls : public eng::Component {
   eng::Ref<eng::GameObject> wheel;      // the steering wheel (steering wheel)
   eng::Ref<eng::GameObject> pedals;     // gas, brake, handbrake
   eng::Ref<eng::GameObject> tiltHint;   // optional marker shown for tilt
+  eng::Ref<eng::GameObject> dashboard;  // optional; moved on a narrow (portrait) screen
   void Apply();
+  // Places the dashboard for the screen's shape: between the wheel and the
+  // pedals when the screen is wide enough, at the top left when it is not.
+  void ApplyLayout();
   void Start() override;
   void Update() override;
 
  private:
   unsigned seen_ = ~0u;
   bool shown_ = true;
+  float laidOutWidth_ = -1;
 };
 
 // Speed and gear on the driving screen.

@@ -15,6 +15,7 @@
 #include "platform/engine/log.h"
 #include "platform/render/gpu_garbage.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/shaders.h"
 
 namespace render {
 
@@ -23,123 +24,6 @@ std::string ShaderHeader(bool es) {
 }
 
 namespace {
-
-const char* kMeshVS = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUV;
-layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-uniform mat3 uNormalMat;
-uniform vec4 uUVScaleOffset;
-out vec3 vNormal;
-out vec2 vUV;
-out vec4 vLightPos;
-out vec4 vColor;
-void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
-  vColor = aColor;
-  vNormal = uNormalMat * aNormal;
-  vUV = aUV * uUVScaleOffset.xy + uUVScaleOffset.zw;
-  vLightPos = uLightViewProj * w;
-  gl_Position = uViewProj * w;
-}
-)";
-
-const char* kMeshFS = R"(
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vLightPos;
-in vec4 vColor;
-uniform vec4 uColor;
-uniform sampler2D uTex;
-uniform int uHasTex;
-uniform int uFlipY;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uEmission;
-uniform int uUnlit;
-uniform highp sampler2DShadow uShadowMap;
-uniform int uShadowOn;
-uniform int uPcf;
-uniform float uShadowStrength;
-uniform vec2 uShadowTexel;
-layout(location = 0) out vec4 oColor;
-float ShadowFactor() {
-  vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
-  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  float bias = 0.002;
-  float s = 0.0;
-  float n = 0.0;
-  for (int y = -2; y <= 2; ++y) {
-    for (int x = -2; x <= 2; ++x) {
-      if (abs(x) > uPcf || abs(y) > uPcf) continue;
-      s += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
-      n += 1.0;
-    }
-  }
-  return s / n;
-}
-void main() {
-  vec4 base = uColor * vColor;
-  if (uHasTex == 1) {
-    vec2 uv = vUV;
-    if (uFlipY == 1) uv.y = 1.0 - uv.y;
-    base *= texture(uTex, uv);
-  }
-  if (uUnlit == 1) {
-    oColor = vec4(base.rgb + uEmission, base.a);
-    return;
-  }
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  float ndl = max(dot(n, -uLightDir), 0.0);
-  float sh = 1.0;
-  if (uShadowOn == 1) sh = mix(1.0, ShadowFactor(), uShadowStrength);
-  vec3 lit = base.rgb * (uAmbient + uLightColor * ndl * sh) + uEmission;
-  oColor = vec4(lit, base.a);
-}
-)";
-
-const char* kDepthVS = R"(
-layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
-uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
-)";
-
-const char* kDepthFS = R"(
-layout(location = 0) out vec4 oColor;
-void main() { oColor = vec4(1.0); }
-)";
-
-const char* kSkyVS = R"(
-out vec2 vNdc;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
-  gl_Position = vec4(p, 0.99999, 1.0);
-}
-)";
-
-const char* kSkyFS = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uEye;
-uniform vec3 uSky;
-uniform vec3 uHorizon;
-layout(location = 0) out vec4 oColor;
-void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec4 near = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec3 d = normalize(far.xyz / far.w - near.xyz / near.w);
-  float t = clamp(d.y * 2.5, 0.0, 1.0);
-  oColor = vec4(mix(uHorizon, uSky, t), 1.0);
-}
-)";
 
 const char* kLineVS = R"(
 layout(location = 0) in vec3 aPos;
@@ -255,6 +139,12 @@ void Refresh(const T& o) {
     if constexpr (requires { o.gpuName; }) o.gpuName = 0;
     if constexpr (requires { o.gpuFbo; }) o.gpuFbo = o.gpuDepth = 0;
   }
+}
+
+// sRGB colour to linear light.
+eng::Vec3 Linear(const eng::Color& c) {
+  auto f = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return {f(c.r), f(c.g), f(c.b)};
 }
 
 struct LineVertex {
@@ -481,9 +371,20 @@ struct GlRenderer::Impl {
     glUseProgram(sky.id);
     eng::Mat4 inv = glm::inverse(pass.projection * pass.view);
     glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(inv));
-    glUniform3f(sky["uSky"], RenderSettings::skyColor.r, RenderSettings::skyColor.g, RenderSettings::skyColor.b);
-    glUniform3f(sky["uHorizon"], RenderSettings::horizonColor.r, RenderSettings::horizonColor.g,
-                RenderSettings::horizonColor.b);
+    const eng::Color& top = RenderSettings::skyColor;
+    const eng::Color& hor = RenderSettings::horizonColor;
+    const eng::Color& gnd = RenderSettings::groundColor;
+    glUniform3f(sky["uSky"], top.r, top.g, top.b);
+    glUniform3f(sky["uHorizon"], hor.r, hor.g, hor.b);
+    glUniform3f(sky["uGround"], gnd.r, gnd.g, gnd.b);
+    Light* light = Light::main();
+    glUniform1i(sky["uSun"], light ? 1 : 0);
+    if (light) {
+      eng::Vec3 toSun = -glm::normalize(light->transform()->forward());
+      glUniform3f(sky["uSunDir"], toSun.x, toSun.y, toSun.z);
+      eng::Vec3 sc = Linear(light->color) * light->intensity;
+      glUniform3f(sky["uSunColor"], sc.x, sc.y, sc.z);
+    }
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls;
@@ -491,53 +392,93 @@ struct GlRenderer::Impl {
     glEnable(GL_DEPTH_TEST);
   }
 
-  void DrawItems(const std::vector<DrawItem>& items, const CameraPass& pass, bool shadowsOn, int pcf, float strength) {
+  // Uniform locations of the lit program, looked up once.
+  struct LitLocations {
+    GLint viewProj, lightViewProj, lightDir, lightColor, skyAmbient, groundAmbient, eye, fogColor, fog, specular;
+    GLint tex, shadowMap, pcf, shadowStrength, shadowTexel;
+    GLint color, hasTex, flipY, uvScaleOffset, emission, unlit, metallic, roughness;
+    GLint shadowOn, model, normalMat;
+  } lit{};
+
+  void FindLitLocations() {
+    Program& p = mesh;
+    lit = {p["uViewProj"], p["uLightViewProj"], p["uLightDir"], p["uLightColor"], p["uSkyAmbient"],
+           p["uGroundAmbient"], p["uEye"], p["uFogColor"], p["uFog"], p["uSpecular"],
+           p["uTex"], p["uShadowMap"], p["uPcf"], p["uShadowStrength"], p["uShadowTexel"],
+           p["uColor"], p["uHasTex"], p["uFlipY"], p["uUVScaleOffset"], p["uEmission"], p["uUnlit"], p["uMetallic"],
+           p["uRoughness"], p["uShadowOn"], p["uModel"], p["uNormalMat"]};
+  }
+
+  void DrawItems(const std::vector<DrawItem>& items, const CameraPass& pass, bool shadowsOn, int pcf, float strength,
+                 bool highlights) {
     glUseProgram(mesh.id);
     eng::Mat4 vp = pass.projection * pass.view;
-    glUniformMatrix4fv(mesh["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
-    glUniformMatrix4fv(mesh["uLightViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
+    glUniformMatrix4fv(lit.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     Light* light = Light::main();
     eng::Vec3 ldir = light ? glm::normalize(light->transform()->forward()) : eng::Vec3(0, -1, 0);
-    eng::Color lc = light ? light->color : eng::Color::Black();
-    float li = light ? light->intensity : 0.f;
-    glUniform3f(mesh["uLightDir"], ldir.x, ldir.y, ldir.z);
-    glUniform3f(mesh["uLightColor"], lc.r * li, lc.g * li, lc.b * li);
-    auto amb = RenderSettings::ambientLight;
-    glUniform3f(mesh["uAmbient"], amb.r, amb.g, amb.b);
-    glUniform1i(mesh["uTex"], 0);
-    glUniform1i(mesh["uShadowMap"], 1);
+    eng::Vec3 lc = light ? Linear(light->color) * light->intensity : eng::Vec3(0);
+    glUniform3f(lit.lightDir, ldir.x, ldir.y, ldir.z);
+    glUniform3f(lit.lightColor, lc.x, lc.y, lc.z);
+    eng::Vec3 sky = Linear(RenderSettings::ambientLight), ground = Linear(RenderSettings::groundColor) * 0.6f;
+    glUniform3f(lit.skyAmbient, sky.x, sky.y, sky.z);
+    glUniform3f(lit.groundAmbient, ground.x, ground.y, ground.z);
+    glUniform3f(lit.eye, pass.eye.x, pass.eye.y, pass.eye.z);
+    eng::Vec3 fog = Linear(RenderSettings::horizonColor);
+    glUniform3f(lit.fogColor, fog.x, fog.y, fog.z);
+    // The map and other texture cameras see no fog.
+    const bool fogged = !pass.toTexture && RenderSettings::fogEnd > RenderSettings::fogStart;
+    glUniform3f(lit.fog, RenderSettings::fogStart, fogged ? RenderSettings::fogEnd : 0.f, RenderSettings::fogMax);
+    glUniform1i(lit.specular, highlights ? 1 : 0);
+    glUniform1i(lit.tex, 0);
+    glUniform1i(lit.shadowMap, 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
     glActiveTexture(GL_TEXTURE0);
-    glUniform1i(mesh["uPcf"], pcf);
-    glUniform1f(mesh["uShadowStrength"], strength);
-    glUniform2f(mesh["uShadowTexel"], shadowSize ? 1.f / float(shadowSize) : 0.f, shadowSize ? 1.f / float(shadowSize) : 0.f);
+    glUniform1i(lit.pcf, pcf);
+    glUniform1f(lit.shadowStrength, strength);
+    glUniform2f(lit.shadowTexel, shadowSize ? 1.f / float(shadowSize) : 0.f, shadowSize ? 1.f / float(shadowSize) : 0.f);
     const Material* lastMat = nullptr;
+    int lastShadowOn = -1;
     for (const DrawItem& it : items) {
       const Material& m = *it.material;
       if (&m != lastMat) {
-        glUniform4f(mesh["uColor"], m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform4f(lit.color, m.color.r, m.color.g, m.color.b, m.color.a);
         bool flip = false;
         GLuint tex = TextureName(m.mainTexture.get(), flip);
         glBindTexture(GL_TEXTURE_2D, tex);
-        glUniform1i(mesh["uHasTex"], m.mainTexture ? 1 : 0);
-        glUniform1i(mesh["uFlipY"], flip ? 1 : 0);
-        glUniform4f(mesh["uUVScaleOffset"], m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
-        glUniform3f(mesh["uEmission"], m.emission.r, m.emission.g, m.emission.b);
-        glUniform1i(mesh["uUnlit"], m.unlit ? 1 : 0);
+        glUniform1i(lit.hasTex, m.mainTexture ? 1 : 0);
+        glUniform1i(lit.flipY, flip ? 1 : 0);
+        glUniform4f(lit.uvScaleOffset, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
+        glUniform3f(lit.emission, m.emission.r, m.emission.g, m.emission.b);
+        glUniform1i(lit.unlit, m.unlit ? 1 : 0);
+        glUniform1f(lit.metallic, m.metallic);
+        glUniform1f(lit.roughness, m.roughness);
         if (m.doubleSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
+        // Paint on a surface is pulled towards the camera so it wins the depth test.
+        if (m.decal) {
+          glEnable(GL_POLYGON_OFFSET_FILL);
+          glPolygonOffset(-1.f, -4.f);
+        } else {
+          glDisable(GL_POLYGON_OFFSET_FILL);
+        }
         lastMat = &m;
       }
-      glUniform1i(mesh["uShadowOn"], (shadowsOn && it.receiveShadows) ? 1 : 0);
+      const int shadowOn = (shadowsOn && it.receiveShadows) ? 1 : 0;
+      if (shadowOn != lastShadowOn) {
+        glUniform1i(lit.shadowOn, shadowOn);
+        lastShadowOn = shadowOn;
+      }
       EnsureMesh(*it.mesh);
       glBindVertexArray(it.mesh->gpuVao);
-      glUniformMatrix4fv(mesh["uModel"], 1, GL_FALSE, glm::value_ptr(it.model));
+      glUniformMatrix4fv(lit.model, 1, GL_FALSE, glm::value_ptr(it.model));
       glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
-      glUniformMatrix3fv(mesh["uNormalMat"], 1, GL_FALSE, glm::value_ptr(nm));
+      glUniformMatrix3fv(lit.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
       glDrawElements(GL_TRIANGLES, GLsizei(it.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
       ++drawCalls;
     }
+    glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
   }
 
@@ -554,7 +495,7 @@ struct GlRenderer::Impl {
       quad->MarkChanged();
     }
     static Material mat;
-    mat.color = eng::Color(0, 0, 0, 0.6f);
+    mat.color = eng::Color(0.04f, 0.05f, 0.07f, 0.4f);  // a soft grey, not black
     mat.mainTexture = blob;
     mat.transparent = true;
     mat.unlit = true;
@@ -592,7 +533,7 @@ struct GlRenderer::Impl {
     }
     if (items.empty()) return;
     glDepthMask(GL_FALSE);
-    DrawItems(items, pass, false, 0, 0);
+    DrawItems(items, pass, false, 0, 0, false);
     glDepthMask(GL_TRUE);
   }
 
@@ -670,15 +611,16 @@ bool GlRenderer::Init(std::string& error) {
   struct P {
     Program* p;
     const char *vs, *fs;
-  } progs[] = {{&m_->mesh, kMeshVS, kMeshFS},
-               {&m_->depth, kDepthVS, kDepthFS},
-               {&m_->sky, kSkyVS, kSkyFS},
+  } progs[] = {{&m_->mesh, shaders::kLitVertex, shaders::kLitFragment},
+               {&m_->depth, shaders::kDepthVertex, shaders::kDepthFragment},
+               {&m_->sky, shaders::kSkyVertex, shaders::kSkyFragment},
                {&m_->line, kLineVS, kLineFS},
                {&m_->ui, kUiVS, kUiFS}};
   for (auto& p : progs) {
     p.p->id = Link(p.vs, p.fs, error);
     if (!p.p->id) return false;
   }
+  m_->FindLitLocations();
   glGenVertexArrays(1, &m_->emptyVao);
   glGenVertexArrays(1, &m_->lineVao);
   glGenBuffers(1, &m_->lineVbo);
@@ -797,12 +739,12 @@ void GlRenderer::DrawFrame(const FrameDrawList& list, int w, int h) {
     bool shadowsOn = wantShadows && m.shadowReady;
     int pcf = q.shadows == ShadowMode::Soft && light && light->shadows == LightShadows::Soft ? std::max(1, q.pcfRadius) : 0;
     float strength = light ? std::clamp(light->shadowStrength, 0.f, 1.f) : 0.f;
-    m.DrawItems(pass.opaque, pass, shadowsOn, pcf, strength);
+    m.DrawItems(pass.opaque, pass, shadowsOn, pcf, strength, q.highlights);
     glEnable(GL_BLEND);
     if (!pass.toTexture && q.shadows == ShadowMode::Blob) m.DrawBlobShadows(pass);
     if (!pass.toTexture && cam.Sees(0)) m.DrawLines(pass);
     glDepthMask(GL_FALSE);
-    m.DrawItems(pass.transparent, pass, shadowsOn, pcf, strength);
+    m.DrawItems(pass.transparent, pass, shadowsOn, pcf, strength, q.highlights);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
   }

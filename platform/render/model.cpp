@@ -1,6 +1,7 @@
 // Models in memory and building them into scene objects.
 #include "platform/render/model.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <set>
 
@@ -83,14 +84,21 @@ struct Builder {
   const Model& model;
   const ModelBuildOptions& opts;
   int layer;
+  BuiltMaterials used;
   int renderers = 0;
 
-  std::shared_ptr<Material> MaterialFor(const std::shared_ptr<Material>& m) const {
-    if (m) {
-      auto it = opts.materials.find(m->name);
-      if (it != opts.materials.end() && it->second) return it->second;
-    }
-    return m;
+  std::shared_ptr<Material> MaterialFor(const std::shared_ptr<Material>& m) {
+    if (!m) return m;
+    auto& slot = used[m->name];
+    if (slot) return slot;
+    auto it = opts.materials.find(m->name);
+    if (it != opts.materials.end() && it->second)
+      slot = it->second;
+    else if (std::find(opts.ownCopies.begin(), opts.ownCopies.end(), m->name) != opts.ownCopies.end())
+      slot = CloneMaterial(m);
+    else
+      slot = m;
+    return slot;
   }
 
   void AddRenderer(eng::GameObject* go, const ModelPrimitive& p) {
@@ -133,10 +141,11 @@ struct Builder {
 
 }  // namespace
 
-int BuildModel(const Model& model, eng::GameObject* root, const ModelBuildOptions& opts) {
+int BuildModel(const Model& model, eng::GameObject* root, const ModelBuildOptions& opts, BuiltMaterials* used) {
   if (!root) return 0;
-  Builder b{model, opts, opts.layer >= 0 ? opts.layer : root->layer()};
+  Builder b{model, opts, opts.layer >= 0 ? opts.layer : root->layer(), {}};
   for (int r : model.roots) b.Node(r, root);
+  if (used) *used = std::move(b.used);
   return b.renderers;
 }
 

@@ -79,16 +79,24 @@ struct ModelBuildOptions {
   // physics places): the node's meshes and children go under that object,
   // which keeps its own placement.
   std::map<std::string, eng::Ref<eng::GameObject>> attach;
+  // Materials this copy gets its own copies of, by name (lights that one
+  // car switches on without lighting every other).
+  std::vector<std::string> ownCopies;
   bool castShadows = true;
   bool receiveShadows = true;
   int layer = -1;  // -1: the parent's layer
 };
 
+// What a build used, by material name: replacements, own copies and the
+// model's own materials.
+using BuiltMaterials = std::map<std::string, std::shared_ptr<Material>>;
+
 // Builds the model's nodes under `root` (an existing object, which keeps its
 // placement): one object per node, named as the node, with a mesh renderer
 // for its first primitive and a child per further primitive (named after
 // the material). Returns how many renderers were made.
-int BuildModel(const Model& model, eng::GameObject* root, const ModelBuildOptions& opts = {});
+int BuildModel(const Model& model, eng::GameObject* root, const ModelBuildOptions& opts = {},
+               BuiltMaterials* used = nullptr);
 
 // The stand-in for a model that could not be read: one grey box of the
 // given size standing on y = 0, under `root`, named "Placeholder".

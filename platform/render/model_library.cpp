@@ -156,7 +156,7 @@ bool ModelSlot::TryBuild() {
     if (!load->logged && !load->warning().empty())
       eng::Log::Warning("Models: " + load->path() + ": " + load->warning());
     load->logged = true;
-    BuildModel(*m, gameObject(), options);
+    BuildModel(*m, gameObject(), options, &materials_);
   } else {
     if (!load->logged)
       eng::Log::Warning("Models: cannot load " + load->path() + " (" + load->error() + "); showing a plain shape");

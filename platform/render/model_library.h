@@ -73,6 +73,12 @@ class ModelSlot : public eng::Component {
 
   bool built() const { return built_; }
   bool usedPlaceholder() const { return placeholder_; }
+  // The material this copy draws with under that name; null before it is
+  // built or when the model has none of that name.
+  std::shared_ptr<Material> material(const std::string& name) const {
+    auto it = materials_.find(name);
+    return it == materials_.end() ? nullptr : it->second;
+  }
   // Builds now if the load is done; true once built. The slot then switches
   // itself off.
   bool TryBuild();
@@ -81,6 +87,7 @@ class ModelSlot : public eng::Component {
  private:
   bool built_ = false;
   bool placeholder_ = false;
+  BuiltMaterials materials_;
 };
 
 // Adds a slot for the named model to `root` and builds it at once when it

@@ -11,6 +11,7 @@ struct QualitySettings {
   ShadowMode shadows = ShadowMode::Soft;
   int shadowMapSize = 2048;
   int pcfRadius = 1;  // taps = (2r+1)^2
+  bool highlights = true;  // specular highlights and sky reflections
 };
 
 QualitySettings QualityForLevel(int level);

@@ -44,12 +44,12 @@ void Debug::Clear() { Lines().clear(); }
 
 QualitySettings QualityForLevel(int level) {
   switch (std::clamp(level, 0, 5)) {
-    case 0: return {0.5f, 0, ShadowMode::Blob, 0, 0};
-    case 1: return {0.75f, 0, ShadowMode::Blob, 0, 0};
-    case 2: return {1.f, 0, ShadowMode::Hard, 1024, 0};
-    case 3: return {1.f, 2, ShadowMode::Soft, 1024, 1};
-    case 4: return {1.f, 4, ShadowMode::Soft, 2048, 1};
-    default: return {1.f, 4, ShadowMode::Soft, 2048, 2};
+    case 0: return {0.5f, 0, ShadowMode::Blob, 0, 0, false};
+    case 1: return {0.75f, 0, ShadowMode::Blob, 0, 0, true};
+    case 2: return {1.f, 0, ShadowMode::Hard, 1024, 0, true};
+    case 3: return {1.f, 2, ShadowMode::Soft, 1024, 1, true};
+    case 4: return {1.f, 4, ShadowMode::Soft, 2048, 1, true};
+    default: return {1.f, 4, ShadowMode::Soft, 2048, 2, true};
   }
 }
 

@@ -44,6 +44,23 @@ Vec2 Canvas::size() const {
   return {float(Screen::width()) / f, float(Screen::height()) / f};
 }
 
+namespace {
+std::function<float()>& BottomStrip() {
+  static std::function<float()> fn;
+  return fn;
+}
+}  // namespace
+
+void Canvas::SetBottomStrip(std::function<float()> pixels) { BottomStrip() = std::move(pixels); }
+
+float Canvas::BottomStripPixels() { return BottomStrip() ? std::max(0.f, BottomStrip()()) : 0.f; }
+
+float Canvas::bottomRaise() const {
+  if (!keepBottomStripClear) return 0.f;
+  float px = BottomStripPixels();
+  return px > 0 ? px / scaleFactor() + bottomStripMargin : 0.f;
+}
+
 bool Canvas::isRootCanvas() const {
   auto* p = gameObject()->transform()->parent();
   return !p || !detail::RootCanvasOf(p->gameObject());

@@ -2,6 +2,7 @@
 // resolution, drawn in sorting order; and canvas groups that fade, disable or
 // let input through a subtree; and the aspect-ratio fitter.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -20,6 +21,19 @@ class Canvas : public eng::Component {
   int sortingOrder = 0;
   // A nested canvas with overrideSorting draws in its own sorting order.
   bool overrideSorting = false;
+  // Keeps the strip along the bottom edge that the bottom banner may take
+  // clear: elements anchored to the screen's bottom edge (directly, or
+  // through panels stretched over the whole height) are raised above it.
+  // The game's screens turn it on; the ads' own canvas leaves it off.
+  bool keepBottomStripClear = false;
+  float bottomStripMargin = 8.f;  // reference units between the strip and the controls
+
+  // The strip's height in screen pixels, asked at every layout (the ad
+  // layer answers; nothing set means no strip).
+  static void SetBottomStrip(std::function<float()> pixels);
+  static float BottomStripPixels();
+  // How far this canvas raises its bottom-anchored elements, in reference units.
+  float bottomRaise() const;
 
   // Screen pixels per reference unit at the current screen size.
   float scaleFactor() const;

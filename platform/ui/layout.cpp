@@ -58,7 +58,7 @@ const Parts& PartsOf(const eng::GameObject* go) {
 }
 
 void Walk(Layout& out, eng::GameObject* go, Canvas* canvas, const glm::mat3& parentToScreen, const Rect& parentRect,
-          GroupState group, int depth, bool isRoot) {
+          GroupState group, int depth, bool isRoot, bool parentAtBottom, float raise) {
   if (!go->activeSelf() || go->destroyPending()) return;
   const Parts& parts = PartsOf(go);
   RectTransform* rt = parts.rt;
@@ -82,6 +82,7 @@ void Walk(Layout& out, eng::GameObject* go, Canvas* canvas, const glm::mat3& par
   }
   glm::mat3 toScreen;
   Rect rect;
+  bool atBottom = parentAtBottom;
   if (isRoot && canvas->isRootCanvas()) {
     Vec2 s = canvas->size();
     rect = {0, 0, s.x, s.y};
@@ -97,6 +98,7 @@ void Walk(Layout& out, eng::GameObject* go, Canvas* canvas, const glm::mat3& par
     glm::mat3 local;
     detail::RectParams params;
     if (rt) params = {rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta};
+    params = detail::RaisedFromBottom(params, parentAtBottom, raise, atBottom);
     detail::Place(params, parentRect, go->transform(), local, rect);
     toScreen = parentToScreen * local;
   }
@@ -112,7 +114,7 @@ void Walk(Layout& out, eng::GameObject* go, Canvas* canvas, const glm::mat3& par
   out.elements.push_back(e);
   if (slider) slider->UpdateVisuals();
   for (eng::Transform* child : go->transform()->children())
-    Walk(out, child->gameObject(), canvas, toScreen, rect, group, depth + 1, false);
+    Walk(out, child->gameObject(), canvas, toScreen, rect, group, depth + 1, false, atBottom, raise);
 }
 
 }  // namespace
@@ -133,13 +135,16 @@ void BuildLayout(Layout& out, const std::vector<Canvas*>& canvases) {
     GroupState g;
     if (auto* p = c->transform()->parent()) g = GroupStateOf(p->gameObject());
     if (c->isRootCanvas()) {
-      Walk(out, c->gameObject(), c, Scale2D(Vec2(c->scaleFactor())), Rect{}, g, 0, true);
+      Walk(out, c->gameObject(), c, Scale2D(Vec2(c->scaleFactor())), Rect{}, g, 0, true, c->keepBottomStripClear,
+           c->bottomRaise());
     } else {
       Canvas* root = detail::RootCanvasOf(c->gameObject());
       glm::mat3 toCanvas;
       Rect rect;
-      if (!root || !detail::Resolve(c->gameObject(), toCanvas, rect, nullptr)) continue;
-      Walk(out, c->gameObject(), c, Scale2D(Vec2(root->scaleFactor())) * toCanvas, rect, g, 0, true);
+      bool atBottom = false;
+      if (!root || !detail::Resolve(c->gameObject(), toCanvas, rect, nullptr, &atBottom)) continue;
+      Walk(out, c->gameObject(), c, Scale2D(Vec2(root->scaleFactor())) * toCanvas, rect, g, 0, true, atBottom,
+           root->bottomRaise());
     }
   }
 }

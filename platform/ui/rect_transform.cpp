@@ -71,8 +71,18 @@ Canvas* RootCanvasOf(const eng::GameObject* go) {
   return found;
 }
 
+RectParams RaisedFromBottom(const RectParams& p, bool parentAtBottom, float raise, bool& atBottom) {
+  const bool pointAtBottom = p.anchorMin.y == 0.f && p.anchorMax.y == 0.f;
+  const float offsetMinY = p.anchoredPosition.y - p.sizeDelta.y * p.pivot.y;
+  atBottom = parentAtBottom && !pointAtBottom && p.anchorMin.y == 0.f && std::fabs(offsetMinY) < 0.5f;
+  if (!parentAtBottom || !pointAtBottom || raise <= 0) return p;
+  RectParams q = p;
+  q.anchoredPosition.y += raise;
+  return q;
+}
+
 // Walks up to the root canvas: element space -> canvas space, and the rect.
-bool Resolve(const eng::GameObject* go, glm::mat3& toCanvas, Rect& rect, Canvas** canvasOut) {
+bool Resolve(const eng::GameObject* go, glm::mat3& toCanvas, Rect& rect, Canvas** canvasOut, bool* atBottomOut) {
   auto* c = go->GetComponent<Canvas>();
   const eng::Transform* parent = go->transform()->parent();
   if (c && (!parent || !RootCanvasOf(parent->gameObject()))) {
@@ -80,14 +90,21 @@ bool Resolve(const eng::GameObject* go, glm::mat3& toCanvas, Rect& rect, Canvas*
     toCanvas = glm::mat3(1);
     rect = {0, 0, s.x, s.y};
     if (canvasOut) *canvasOut = c;
+    if (atBottomOut) *atBottomOut = c->keepBottomStripClear;
     return true;
   }
   if (!parent) return false;
   glm::mat3 parentM;
   Rect parentRect;
-  if (!Resolve(parent->gameObject(), parentM, parentRect, canvasOut)) return false;
+  Canvas* root = nullptr;
+  bool parentAtBottom = false;
+  if (!Resolve(parent->gameObject(), parentM, parentRect, &root, &parentAtBottom)) return false;
+  if (canvasOut) *canvasOut = root;
+  bool atBottom = false;
+  RectParams params = RaisedFromBottom(ParamsOf(go), parentAtBottom, root ? root->bottomRaise() : 0.f, atBottom);
+  if (atBottomOut) *atBottomOut = atBottom;
   glm::mat3 local;
-  Place(ParamsOf(go), parentRect, go->transform(), local, rect);
+  Place(params, parentRect, go->transform(), local, rect);
   toCanvas = parentM * local;
   return true;
 }

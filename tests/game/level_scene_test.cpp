@@ -278,7 +278,7 @@ TEST_F(ContainerCameraTest, CamerasStayClearOfTheContainerRoof) {
   const float roofBottom = roof->transform()->position().y - 0.06f;
   car::VehicleCamera* cam = car::VehicleCamera::Main();
   ASSERT_NE(cam, nullptr);
-  auto* door = eng::GameObject::Find("Level06/Truck6/DoorHinge")->GetComponent<ContainerDoor>();
+  auto* door = eng::GameObject::Find("Level06/Truck6/DoorHinge/Left")->GetComponent<ContainerDoor>();
   ASSERT_TRUE(engine->RunUntil([door] { return door->isClosed(); }, 120)) << "the door stayed open";
   engine->RunFrames(5);  // the camera settles
   ASSERT_TRUE(parking());

@@ -53,8 +53,9 @@ TEST(LevelWindow, LevelInPlayShowsLotHudAndMiniMap) {
   testsupport::Shot shot = testsupport::Screenshot(*engine, dir, "level.png");
   ASSERT_TRUE(shot.ok);
   const media::DecodedImage& img = shot.img;
-  // Sky high up in the middle, asphalt low down in the middle.
-  eng::Color sky = shot.at(img.width / 2, img.height - 140);
+  // Sky at the top in the middle (the town's roofs stay below it), asphalt
+  // low down in the middle.
+  eng::Color sky = shot.at(img.width / 2, img.height - 60);
   EXPECT_GT(sky.b, sky.r + 0.1f);
   eng::Color road = shot.at(img.width / 2, 160);
   EXPECT_LT(std::abs(road.r - road.b), 0.15f);

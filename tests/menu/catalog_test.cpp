@@ -2,6 +2,7 @@
 #include <set>
 
 #include "menu/VehicleCatalog.h"
+#include "platform/render/model_library.h"
 #include "menu_fixture.h"
 #include "shared/GameKeys.h"
 
@@ -133,7 +134,12 @@ TEST_F(CatalogTest, ModelAndTuningAgreeOnTheWheels) {
     EXPECT_NEAR(fl->transform()->localPosition().z - rr->transform()->localPosition().z, t.wheelBase, 1e-4);
     EXPECT_NEAR(rr->transform()->localPosition().x - fl->transform()->localPosition().x, t.track, 1e-4);
     EXPECT_NEAR(fl->transform()->localPosition().y, t.wheelRadius, 1e-4);
-    EXPECT_NE(root->transform()->Find("Model/Body"), nullptr);
+    // The model is the style's, built once its file is read.
+    eng::Transform* model = root->transform()->Find("Model");
+    ASSERT_NE(model, nullptr);
+    auto* slot = model->gameObject()->GetComponent<render::ModelSlot>();
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->load->path(), render::ModelLibrary::PathOf(menu::ShapeName(e.shape)));
   }
 }
 
