@@ -36,13 +36,7 @@ eng::GameObject* Child(eng::GameObject* parent, const std::string& name) {
 }
 
 ui::Text* AddText(eng::GameObject* go, const std::string& s, int size, ui::TextAnchor align, eng::Color c) {
-  auto* t = go->AddComponent<ui::Text>();
-  t->text = s;
-  t->fontSize = size;
-  t->alignment = align;
-  t->color = c;
-  t->raycastTarget = false;
-  return t;
+  return ui::Text::AddLabel(go, s, size, align, c);
 }
 
 // A labelled button placed at an anchor of its parent.
