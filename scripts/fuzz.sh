@@ -18,7 +18,8 @@ if command -v ccache >/dev/null 2>&1; then
   launch=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DPARKADE_FUZZ=ON -DPARKADE_TESTS_ONLY=ON -DPARKADE_BENCH=OFF "${launch[@]}" >/dev/null
+      -DPARKADE_FUZZ=ON -DPARKADE_TESTS_ONLY=ON -DPARKADE_BENCH=OFF "${launch[@]}" \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build "$BUILD" -j"$JOBS" --target fuzzers
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/parkade-fuzz-XXXXXX")
