@@ -26,6 +26,9 @@ class RenderSettings {
   // off when fogEnd <= fogStart. fogMax caps how much it hides.
   static float fogStart, fogEnd, fogMax;
   static GroundGrid grid;
+  // Repeated meshes with one material drawn in one instanced draw (off:
+  // one draw each, for comparing the two).
+  static bool instancing;
   static void ResetState();
 };
 
