@@ -26,12 +26,22 @@
 #include "platform/engine/time.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/draw_list.h"
 #include "platform/render/window.h"
 
 namespace {
 
 constexpr int kBusiestLevel = 8;  // "Rush Hour", as in bench_level
 constexpr int kFramesTimed = 240;
+
+// Triangles the last frame's passes submitted (the shadow map's included).
+size_t Triangles(const render::FrameDrawList& list) {
+  size_t n = 0;
+  for (const render::CameraPass& p : list.passes)
+    for (const auto* items : {&p.opaque, &p.transparent, &p.shadowCasters})
+      for (const render::DrawItem& it : *items) n += it.mesh->indices.size() / 3;
+  return n;
+}
 
 void BM_WindowLevelFrame(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
@@ -54,6 +64,7 @@ void BM_WindowLevelFrame(benchmark::State& state) {
   app::SetCurrent(o);
   std::vector<double> frames;
   int drawCalls = 0, items = 0;
+  size_t triangles = 0;
   for (auto _ : state) {
     state.PauseTiming();
     app::ResetState();
@@ -88,6 +99,7 @@ void BM_WindowLevelFrame(benchmark::State& state) {
     }
     state.PauseTiming();
     items = w->lastDrawList().drawCalls();
+    triangles = Triangles(w->lastDrawList());
     drawCalls = w->lastDrawCalls();
     engine->UnloadEverything();
     engine.reset();
@@ -102,6 +114,7 @@ void BM_WindowLevelFrame(benchmark::State& state) {
     state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
     state.counters["items"] = double(items);
     state.counters["draw_calls"] = double(drawCalls);
+    state.counters["triangles"] = double(triangles);
   }
   render::RenderSettings::instancing = true;
   eng::PlayerPrefs::Close();

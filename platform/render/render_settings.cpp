@@ -24,7 +24,6 @@ void RenderSettings::ResetState() {
   fogStart = fogEnd = 0;
   fogMax = 1;
   grid = GroundGrid{};
-  instancing = true;
 }
 
 namespace {

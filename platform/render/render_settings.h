@@ -27,7 +27,8 @@ class RenderSettings {
   static float fogStart, fogEnd, fogMax;
   static GroundGrid grid;
   // Repeated meshes with one material drawn in one instanced draw (off:
-  // one draw each, for comparing the two).
+  // one draw each, for comparing the two). A switch of the renderer's, not
+  // of a scene's looks: ResetState leaves it.
   static bool instancing;
   static void ResetState();
 };
