@@ -222,13 +222,7 @@ ui::Text* Label(GameObject* parent, const std::string& name, const std::string& 
                 Color color = Color::White()) {
   GameObject* g = UiNode(name, parent);
   RT(g)->Place(anchor, boxSize, pos);
-  auto* t = g->AddComponent<ui::Text>();
-  t->text = text;
-  t->fontSize = size;
-  t->alignment = align;
-  t->color = color;
-  t->raycastTarget = false;
-  return t;
+  return ui::Text::AddLabel(g, text, size, align, color);
 }
 
 ui::Button* MakeButton(GameObject* parent, const std::string& name, const std::string& caption, Vec2 anchor,

@@ -26,12 +26,7 @@ constexpr Color kCallToAction(0.12f, 0.5f, 0.95f, 1);
 ui::Text* Part(GameObject* parent, const std::string& name, ui::TextAnchor align, Color c,
                ui::FontStyle style = ui::FontStyle::Normal) {
   GameObject* go = w::Element(name, parent, {0, 0}, {10, 10});
-  auto* t = go->AddComponent<ui::Text>();
-  t->alignment = align;
-  t->color = c;
-  t->fontStyle = style;
-  t->raycastTarget = false;
-  return t;
+  return ui::Text::AddLabel(go, "", 14, align, c, style);
 }
 
 GameObject* Picture(GameObject* parent, const std::string& name) {

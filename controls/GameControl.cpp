@@ -75,11 +75,7 @@ eng::GameObject* Button(const char* name, eng::GameObject* parent, car::ControlK
   g->AddComponent<car::ControlButton>()->kind = kind;
   eng::GameObject* t = eng::GameObject::Create("Text", g);
   ui::RectTransform::Of(t)->Stretch();
-  auto* text = t->AddComponent<ui::Text>();
-  text->text = label;
-  text->fontSize = 30;
-  text->alignment = ui::TextAnchor::MiddleCenter;
-  text->raycastTarget = false;
+  ui::Text::AddLabel(t, label, 30);
   return g;
 }
 }  // namespace

@@ -7,5 +7,5 @@ find_package(GIF REQUIRED)
 parkade_fuzz(fuzz_gif SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_gif.cpp
   ${PARKADE_ROOT}/platform/media/gif.cpp ${PARKADE_ROOT}/platform/media/texture.cpp
   ${PARKADE_ROOT}/platform/media/codec.cpp
-  LIBS PNG::PNG JPEG::JPEG GIF::GIF)
+  LIBS platform_engine PNG::PNG JPEG::JPEG GIF::GIF)
 target_include_directories(fuzz_gif PRIVATE ${PARKADE_ROOT})

@@ -3,5 +3,5 @@
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 parkade_fuzz(fuzz_picture SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_picture.cpp ${PARKADE_ROOT}/platform/media/codec.cpp
-  LIBS PNG::PNG JPEG::JPEG Threads::Threads)
+  LIBS platform_engine PNG::PNG JPEG::JPEG Threads::Threads)
 target_include_directories(fuzz_picture PRIVATE ${PARKADE_ROOT})

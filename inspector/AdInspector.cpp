@@ -73,12 +73,7 @@ eng::GameObject* Child(eng::GameObject* parent, const std::string& name) {
 
 ui::Text* AddText(eng::GameObject* go, const std::string& s, int size, ui::TextAnchor align, eng::Color c,
                   bool mono = true) {
-  auto* t = go->AddComponent<ui::Text>();
-  t->text = s;
-  t->fontSize = size;
-  t->alignment = align;
-  t->color = c;
-  t->raycastTarget = false;
+  auto* t = ui::Text::AddLabel(go, s, size, align, c);
   if (mono) t->font = kFont;
   return t;
 }

@@ -98,12 +98,7 @@ void AdLoadWarning::BuildTemplate(eng::GameObject* root) {
   eng::GameObject* label = eng::GameObject::Create("Text", card);
   label->setLayer(kUiLayer);
   ui::RectTransform::Of(label)->Stretch();
-  auto* text = label->AddComponent<ui::Text>();
-  text->text = "Loading ad\xE2\x80\xA6";
-  text->fontSize = 30;
-  text->alignment = ui::TextAnchor::MiddleCenter;
-  text->color = eng::Color(0.96f, 0.96f, 0.98f, 1);
-  text->raycastTarget = false;
+  ui::Text::AddLabel(label, "Loading ad\xE2\x80\xA6", 30, ui::TextAnchor::MiddleCenter, eng::Color(0.96f, 0.96f, 0.98f, 1));
 
   root->AddComponent<AdLoadWarning>();
 }

@@ -45,12 +45,7 @@ ui::Button* VideoButton(eng::GameObject* parent) {
   eng::GameObject* label = eng::GameObject::Create("Text", go);
   label->setLayer(kUiLayer);
   ui::RectTransform::Of(label)->Stretch();
-  auto* t = label->AddComponent<ui::Text>();
-  t->text = "WATCH VIDEO\n+100";
-  t->fontSize = 20;
-  t->alignment = ui::TextAnchor::MiddleCenter;
-  t->fontStyle = ui::FontStyle::Bold;
-  t->raycastTarget = false;
+  ui::Text::AddLabel(label, "WATCH VIDEO\n+100", 20, ui::TextAnchor::MiddleCenter, eng::Color::White(), ui::FontStyle::Bold);
   return b;
 }
 

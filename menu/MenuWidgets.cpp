@@ -32,27 +32,13 @@ ui::Image* AddImage(GameObject* go, Color c, bool raycast) {
 ui::Text* AddLabel(GameObject* parent, const std::string& text, int size, ui::TextAnchor align, Color c,
                    ui::FontStyle style) {
   GameObject* go = Fill("Text", parent);
-  auto* t = go->AddComponent<ui::Text>();
-  t->text = text;
-  t->fontSize = size;
-  t->alignment = align;
-  t->color = c;
-  t->fontStyle = style;
-  t->raycastTarget = false;
-  return t;
+  return ui::Text::AddLabel(go, text, size, align, c, style);
 }
 
 ui::Text* Label(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 pos,
                 const std::string& text, int fontSize, ui::TextAnchor align, Color c, ui::FontStyle style) {
   GameObject* go = Element(name, parent, anchor, size, pos);
-  auto* t = go->AddComponent<ui::Text>();
-  t->text = text;
-  t->fontSize = fontSize;
-  t->alignment = align;
-  t->color = c;
-  t->fontStyle = style;
-  t->raycastTarget = false;
-  return t;
+  return ui::Text::AddLabel(go, text, fontSize, align, c, style);
 }
 
 namespace {

@@ -222,22 +222,11 @@ void LoadingDock(PropParts& p) {
 }  // namespace
 
 void AddPropMaterials(ModelDoc& doc) {
-  MaterialSpec prop;
-  prop.name = kProp;
-  prop.roughness = 0.8f;
-  doc.AddMaterial(prop);
-  MaterialSpec glass;
-  glass.name = kPropGlass;
-  glass.color = eng::Color::Rgb8(0x3A, 0x58, 0x74);
-  glass.roughness = 0.12f;
-  glass.metallic = 0.1f;
-  doc.AddMaterial(glass);
-  MaterialSpec lamp;
-  lamp.name = kLamp;
-  lamp.color = eng::Color::Rgb8(0xFF, 0xF4, 0xD8);
-  lamp.emission = eng::Color::Rgb8(0xE0, 0xD0, 0xA0);
-  lamp.roughness = 0.3f;
-  doc.AddMaterial(lamp);
+  using eng::Color;
+  doc.AddMaterial({.name = kProp, .roughness = 0.8f});
+  doc.AddMaterial({.name = kPropGlass, .color = Color::Rgb8(0x3A, 0x58, 0x74), .metallic = 0.1f, .roughness = 0.12f});
+  doc.AddMaterial({.name = kLamp, .color = Color::Rgb8(0xFF, 0xF4, 0xD8), .roughness = 0.3f,
+                   .emission = Color::Rgb8(0xE0, 0xD0, 0xA0)});
 }
 
 std::vector<std::string> PropNames() {

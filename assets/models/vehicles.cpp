@@ -20,42 +20,16 @@ using eng::Vec3;
 using render::Mesh;
 
 void AddVehicleMaterials(ModelDoc& doc) {
-  MaterialSpec paint;
-  paint.name = kPaint;
-  paint.metallic = 0.15f;
-  paint.roughness = 0.35f;
-  doc.AddMaterial(paint);
-  MaterialSpec trim;
-  trim.name = kTrim;
-  trim.roughness = 0.7f;
-  doc.AddMaterial(trim);
-  MaterialSpec glass;
-  glass.name = kGlass;
-  glass.color = eng::Color::Rgb8(0x2C, 0x3A, 0x4A, 217);
-  glass.roughness = 0.06f;
-  glass.blend = true;
-  doc.AddMaterial(glass);
-  MaterialSpec wheel;
-  wheel.name = kWheel;
-  wheel.roughness = 0.6f;
-  doc.AddMaterial(wheel);
-  MaterialSpec head;
-  head.name = kHeadLight;
-  head.color = eng::Color::Rgb8(0xFF, 0xF6, 0xDC);
-  head.emission = eng::Color::Rgb8(0xC8, 0xC0, 0x9A);
-  head.roughness = 0.1f;
-  doc.AddMaterial(head);
-  MaterialSpec tail;
-  tail.name = kTailLight;
-  tail.color = eng::Color::Rgb8(0xB8, 0x12, 0x1C);
-  tail.emission = eng::Color::Rgb8(0x50, 0x04, 0x06);
-  tail.roughness = 0.15f;
-  doc.AddMaterial(tail);
-  MaterialSpec rev;
-  rev.name = kReverseLight;
-  rev.color = eng::Color::Rgb8(0xD8, 0xDC, 0xE0);
-  rev.roughness = 0.15f;
-  doc.AddMaterial(rev);
+  using eng::Color;
+  doc.AddMaterial({.name = kPaint, .metallic = 0.15f, .roughness = 0.35f});
+  doc.AddMaterial({.name = kTrim, .roughness = 0.7f});
+  doc.AddMaterial({.name = kGlass, .color = Color::Rgb8(0x2C, 0x3A, 0x4A, 217), .roughness = 0.06f, .blend = true});
+  doc.AddMaterial({.name = kWheel, .roughness = 0.6f});
+  doc.AddMaterial({.name = kHeadLight, .color = Color::Rgb8(0xFF, 0xF6, 0xDC), .roughness = 0.1f,
+                   .emission = Color::Rgb8(0xC8, 0xC0, 0x9A)});
+  doc.AddMaterial({.name = kTailLight, .color = Color::Rgb8(0xB8, 0x12, 0x1C), .roughness = 0.15f,
+                   .emission = Color::Rgb8(0x50, 0x04, 0x06)});
+  doc.AddMaterial({.name = kReverseLight, .color = Color::Rgb8(0xD8, 0xDC, 0xE0), .roughness = 0.15f});
 }
 
 namespace {
@@ -465,11 +439,7 @@ ModelDoc BuildTruck() {
   ModelDoc doc;
   doc.name = "truck";
   AddVehicleMaterials(doc);
-  MaterialSpec cargo;
-  cargo.name = kCargo;
-  cargo.roughness = 0.55f;
-  cargo.metallic = 0.2f;
-  doc.AddMaterial(cargo);
+  doc.AddMaterial({.name = kCargo, .metallic = 0.2f, .roughness = 0.55f});
   doc.extras["size"] = {W, H, L};
   doc.extras["wheel_radius"] = {lay.wheelRadius};
   auto paint = NewMesh("Paint"), trim = NewMesh("Trim"), glass = NewMesh("Glass"), box = NewMesh("Cargo");
@@ -606,24 +576,10 @@ ModelDoc MakeContainerTruck() {
   ModelDoc doc;
   doc.name = "container_truck";
   AddVehicleMaterials(doc);
-  MaterialSpec cargo;
-  cargo.name = kCargo;
-  cargo.roughness = 0.55f;
-  cargo.metallic = 0.2f;
-  cargo.color = eng::Color::Rgb8(0x1B, 0x6C, 0xA8);
-  doc.AddMaterial(cargo);
-  MaterialSpec roof;
-  roof.name = "Roof";
-  roof.color = eng::Color(0.55f, 0.7f, 0.85f, 0.28f);
-  roof.roughness = 0.1f;
-  roof.blend = true;
-  roof.doubleSided = true;
-  doc.AddMaterial(roof);
-  MaterialSpec steel;
-  steel.name = "Steel";
-  steel.roughness = 0.45f;
-  steel.metallic = 0.5f;
-  doc.AddMaterial(steel);
+  doc.AddMaterial({.name = kCargo, .color = eng::Color::Rgb8(0x1B, 0x6C, 0xA8), .metallic = 0.2f, .roughness = 0.55f});
+  doc.AddMaterial({.name = "Roof", .color = eng::Color(0.55f, 0.7f, 0.85f, 0.28f), .roughness = 0.1f, .blend = true,
+                   .doubleSided = true});
+  doc.AddMaterial({.name = "Steel", .metallic = 0.5f, .roughness = 0.45f});
   doc.extras["size"] = {c::kCabWidth, c::kCabTop, c::kCabZ + c::kCabLength / 2 - (c::kDoorZ - c::kRampLength)};
 
   auto paint = NewMesh("Cab"), trim = NewMesh("Trim"), glass = NewMesh("Glass"), box = NewMesh("Container");

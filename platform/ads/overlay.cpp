@@ -36,13 +36,7 @@ eng::GameObject* Child(eng::GameObject* parent, const std::string& name) {
 }
 
 ui::Text* AddText(eng::GameObject* go, const std::string& s, int size, ui::TextAnchor align, eng::Color c) {
-  auto* t = go->AddComponent<ui::Text>();
-  t->text = s;
-  t->fontSize = size;
-  t->alignment = align;
-  t->color = c;
-  t->raycastTarget = false;
-  return t;
+  return ui::Text::AddLabel(go, s, size, align, c);
 }
 
 // A labelled button placed at an anchor of its parent.
@@ -228,12 +222,20 @@ AdOverlay::Element AdOverlay::Build(const ScreenItem& item) {
       b->targetGraphic = img;
       b->transition = ui::Selectable::Transition::None;
       b->onClick.AddListener([id] { Simulation::ClickItem(id); });
+      // The texts as wide as the screen allows (a portrait phone is narrower
+      // than the unit id line), so their lines wrap rather than run off the sides.
+      auto across = [](eng::GameObject* go, float y, float height) {
+        auto* r = ui::RectTransform::Of(go);
+        r->anchorMin = {0.04f, y};
+        r->anchorMax = {0.96f, y};
+        r->sizeDelta = {0, height};
+      };
       eng::GameObject* lbl = Child(root, "Label");
-      ui::RectTransform::Of(lbl)->Place({0.5f, 0.6f}, {560, 90});
+      across(lbl, 0.6f, 90);
       auto* t = AddText(lbl, "Test ad", 34, ui::TextAnchor::MiddleCenter, white);
       t->fontStyle = ui::FontStyle::Bold;
       eng::GameObject* info = Child(root, "Info");
-      ui::RectTransform::Of(info)->Place({0.5f, 0.45f}, {560, 60});
+      across(info, 0.45f, 90);
       AddText(info, where + "\n" + FormatTitle(item), 14, ui::TextAnchor::MiddleCenter,
               eng::Color(0.8f, 0.85f, 0.9f, 1));
       // Close and Skip share one spot (one of them shows at a time), placed

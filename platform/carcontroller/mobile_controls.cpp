@@ -248,12 +248,7 @@ eng::GameObject* Element(const std::string& name, eng::GameObject* parent, Vec2 
 eng::GameObject* Label(eng::GameObject* parent, const std::string& text, int size) {
   eng::GameObject* g = eng::GameObject::Create("Text", parent);
   ui::RectTransform::Of(g)->Stretch();
-  auto* t = g->AddComponent<ui::Text>();
-  t->text = text;
-  t->fontSize = size;
-  t->alignment = ui::TextAnchor::MiddleCenter;
-  t->color = eng::Color::White();
-  t->raycastTarget = false;
+  ui::Text::AddLabel(g, text, size);
   return g;
 }
 
@@ -300,24 +295,11 @@ eng::GameObject* BuildControllerCanvas(eng::GameObject* parent, bool cameraButto
   eng::GameObject* dash = Element("Dashboard", root, {0.5f, 0}, {240, 110}, {0, 70});
   dash->AddComponent<ui::Image>()->color = dark;
   eng::GameObject* speed = Element("Speed", dash, {0.5f, 0.5f}, {150, 70}, {-35, 8});
-  auto* st = speed->AddComponent<ui::Text>();
-  st->text = "0";
-  st->fontSize = 48;
-  st->alignment = ui::TextAnchor::MiddleRight;
-  st->raycastTarget = false;
+  ui::Text::AddLabel(speed, "0", 48, ui::TextAnchor::MiddleRight);
   eng::GameObject* unit = Element("Unit", dash, {0.5f, 0.5f}, {120, 30}, {-20, -38});
-  auto* ut = unit->AddComponent<ui::Text>();
-  ut->text = "km/h";
-  ut->fontSize = 20;
-  ut->alignment = ui::TextAnchor::MiddleCenter;
-  ut->raycastTarget = false;
+  ui::Text::AddLabel(unit, "km/h", 20);
   eng::GameObject* gear = Element("Gear", dash, {0.5f, 0.5f}, {60, 70}, {80, 8});
-  auto* gt = gear->AddComponent<ui::Text>();
-  gt->text = "D";
-  gt->fontSize = 48;
-  gt->fontStyle = ui::FontStyle::Bold;
-  gt->alignment = ui::TextAnchor::MiddleCenter;
-  gt->raycastTarget = false;
+  ui::Text::AddLabel(gear, "D", 48, ui::TextAnchor::MiddleCenter, eng::Color::White(), ui::FontStyle::Bold);
   auto* board = dash->AddComponent<Dashboard>();
   board->speedText.reset(speed);
   board->gearText.reset(gear);

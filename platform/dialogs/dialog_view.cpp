@@ -30,13 +30,7 @@ eng::GameObject* Child(eng::GameObject* parent, const char* name) {
 }
 
 ui::Text* AddText(eng::GameObject* go, int size, ui::TextAnchor align, eng::Color c, ui::FontStyle style) {
-  auto* t = go->AddComponent<ui::Text>();
-  t->fontSize = size;
-  t->alignment = align;
-  t->color = c;
-  t->fontStyle = style;
-  t->raycastTarget = false;
-  return t;
+  return ui::Text::AddLabel(go, "", size, align, c, style);
 }
 
 ui::Text* AddButton(eng::GameObject* parent, const char* name, eng::Vec2 pos, void (*press)()) {

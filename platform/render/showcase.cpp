@@ -91,13 +91,7 @@ ui::Text* AddLabel(GameObject* parent, const std::string& text, int size, ui::Te
   GameObject* go = GameObject::Create("Text", parent);
   ui::RectTransform::Of(go)->Stretch();
   go->setLayer(5);
-  auto* t = go->AddComponent<ui::Text>();
-  t->text = text;
-  t->fontSize = size;
-  t->alignment = align;
-  t->color = c;
-  t->raycastTarget = false;
-  return t;
+  return ui::Text::AddLabel(go, text, size, align, c);
 }
 
 void BuildWorld() {

@@ -178,6 +178,18 @@ std::vector<std::string> Text::WrappedLines() const {
   });
 }
 
+Text* Text::AddLabel(eng::GameObject* go, const std::string& text, int size, TextAnchor align, Color color,
+                     FontStyle style) {
+  auto* t = go->AddComponent<Text>();
+  t->text = text;
+  t->fontSize = size;
+  t->alignment = align;
+  t->color = color;
+  t->fontStyle = style;
+  t->raycastTarget = false;
+  return t;
+}
+
 Vec2 Text::preferredSize() const {
   Font* f = Font::Get(font, std::max(1, fontSize), IsBold(fontStyle), IsItalic(fontStyle));
   auto lines = WrapText(text, 0, [&](const std::string& s) {

@@ -103,6 +103,11 @@ class Text : public Graphic {
   std::vector<std::string> WrappedLines() const;
   Vec2 preferredSize() const;
 
+  // A label: a text added to `go` that lets clicks pass through to what lies under it.
+  static Text* AddLabel(eng::GameObject* go, const std::string& text, int size,
+                        TextAnchor align = TextAnchor::MiddleCenter, Color color = Color::White(),
+                        FontStyle style = FontStyle::Normal);
+
   // Rendered text for the current screen scale, rebuilt when anything changes.
   mutable std::shared_ptr<media::Texture2D> cache;
   mutable std::string cacheKey;

@@ -7,6 +7,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/selectable.h"
 
 using namespace ads;
@@ -76,6 +77,40 @@ TEST_F(OverlayTest, BannerLabelsFitTheirBanners) {
     EXPECT_NE(label->text.find("banner"), std::string::npos);
     banner->Hide();
     Step();
+  }
+}
+
+// A full-screen ad's lines stay on the screen at every window shape: a
+// portrait phone is narrower than the unit id line.
+TEST_F(OverlayTest, FullScreenTextStaysOnScreenAtEveryShape) {
+  struct Restore {
+    ~Restore() { ui::Screen::SetSize(1280, 720); }
+  } restore;
+  auto inter = admob::Interstitial::Create("ca-app-pub-3940256099942544/1033173712");
+  inter->Load(Empty());
+  ASSERT_TRUE(Until([&] { return inter->IsLoaded(); }));
+  inter->Show();
+  Seconds(1);
+  eng::GameObject* el = AdOverlay::instance()->ElementFor(Simulation::OnScreen().back().id);
+  ASSERT_NE(el, nullptr);
+  for (auto [w, h] : {std::pair{1280, 720}, {720, 1280}, {1920, 1080}}) {
+    ui::Screen::SetSize(w, h);
+    Step();
+    for (const char* part : {"Label", "Info"}) {
+      auto* text = ChildOf(el, part)->GetComponent<ui::Text>();
+      media::Rect r = ui::RectTransform::Of(text->gameObject())->screenRect();
+      EXPECT_GE(r.x, 0) << part << " at " << w << "x" << h;
+      EXPECT_LE(r.x + r.width, float(w)) << part << " at " << w << "x" << h;
+      float widest = 0;
+      for (const std::string& line : text->WrappedLines()) {
+        ui::Text probe;
+        probe.text = line;
+        probe.fontSize = text->fontSize;
+        probe.fontStyle = text->fontStyle;
+        widest = std::max(widest, probe.preferredSize().x);
+      }
+      EXPECT_LE(widest, ui::RectTransform::Of(text->gameObject())->rect().width + 0.5f) << part << " at " << w << "x" << h;
+    }
   }
 }
 

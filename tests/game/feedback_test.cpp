@@ -33,49 +33,26 @@
 #include "platform/render/components.h"
 #include "platform/render/material.h"
 #include "platform/render/model_library.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/game/level_fixture.h"
 
 namespace {
 
-class FeedbackTest : public ::testing::Test {
+class FeedbackTest : public ::testing::Test, public LevelSceneBase {
  protected:
   void Open(int level, bool autoplay) {
-    testsupport::ResetProcessState();
-    dir_ = testsupport::MakeScratchDir("parkade-feedback");
-    ASSERT_FALSE(dir_.empty());
-    eng::Application::setAssetsPath(std::string(PARKADE_SOURCE_DIR) + "/assets");
-    testsupport::UseDataFolder(dir_);
-    app::Options o;
-    o.headless = true;
-    o.autoplay = autoplay;
-    o.startScene = "Day";
-    o.level = level;
-    app::SetCurrent(o);
-    engine_ = std::make_unique<eng::Engine>();
-    app::InstallHeadless(*engine_);
-    eng::Time::setTimeScale(1);
-    eng::SceneManager::Register(4, "MainMenu", [](eng::Scene&) { eng::GameObject::Create("Menu"); });
-    app::RegisterLevelScene(5);
+    Start(level, autoplay);
     eng::SceneManager::LoadScene("Day");
-    engine_->RunFrames(2);
+    engine->RunFrames(2);
   }
-  void TearDown() override {
-    if (engine_) engine_->UnloadEverything();
-    engine_.reset();
-    eng::PlayerPrefs::Close();
-    app::SetCurrent(app::Options{});
-    testsupport::RemoveScratchDir(dir_);
-  }
+  void TearDown() override { Stop(); }
   car::Vehicle* Drive() {
     EXPECT_TRUE(eng::ScriptedInput::Press("LevelCanvas/MissionPanel/StartButton"));
-    engine_->RunFrames(3);
+    engine->RunFrames(3);
     auto* vsm = car::VehicleSceneManager::Instance();
     car::Vehicle* v = vsm ? vsm->activePlayerVehicle.get() : nullptr;
     if (v) v->externalInput = true;
     return v;
   }
-  std::string dir_;
-  std::unique_ptr<eng::Engine> engine_;
 };
 
 TEST_F(FeedbackTest, TargetWaitsAmberTurnsGreenWhileHeldAndBurstsWhenParked) {
@@ -85,7 +62,7 @@ TEST_F(FeedbackTest, TargetWaitsAmberTurnsGreenWhileHeldAndBurstsWhenParked) {
   eng::GameObject* target = nullptr;
   TargetBayLook* look = nullptr;
   bool sawGreen = false, sawAmber = false;
-  ASSERT_TRUE(engine_->RunUntil(
+  ASSERT_TRUE(engine->RunUntil(
       [&] {
         if (!look) {
           ObjectivesHandler* oh = ObjectivesHandler::Instance();
@@ -111,10 +88,10 @@ TEST_F(FeedbackTest, TargetWaitsAmberTurnsGreenWhileHeldAndBurstsWhenParked) {
   EXPECT_EQ(eng::Time::timeScale(), 0.f);
   auto* burst = eng::GameObject::Find("SuccessBurst")->GetComponent<SuccessBurst>();
   eng::Vec3 before = burst->transform()->Find("Confetti")->position();
-  engine_->RunFrames(10);
+  engine->RunFrames(10);
   EXPECT_NE(burst->transform()->Find("Confetti")->position(), before);
   eng::Ref<SuccessBurst> kept(burst);
-  engine_->RunFrames(120);
+  engine->RunFrames(120);
   EXPECT_FALSE(kept);
 }
 
@@ -126,26 +103,26 @@ TEST_F(FeedbackTest, HardBrakingMarksTheRoadGentleDrivingDoesNotAndTheLightsFoll
   ASSERT_NE(lights, nullptr);
   // The car's model (and with it its own light materials) once read.
   ASSERT_TRUE(render::ModelLibrary::WaitAll(20));
-  engine_->RunFrames(2);
+  engine->RunFrames(2);
   // Gently up to walking pace and back down: no marks, no brake light until braking.
   v->SetInput(0.35f, 0.f);
-  engine_->RunFrames(60);
+  engine->RunFrames(60);
   EXPECT_FALSE(lights->braking());
   EXPECT_FALSE(lights->reversing());
   v->SetInput(0.f, 0.f);
-  engine_->RunFrames(90);
+  engine->RunFrames(90);
   const int gentle = SkidMarks::Get()->strips();
   EXPECT_EQ(gentle, 0);
   // Flat out, then the brake hard.
   v->SetInput(1.f, 0.f);
-  ASSERT_TRUE(engine_->RunUntil([v] { return v->speedKmh() > 22.f; }, 60 * 8));
+  ASSERT_TRUE(engine->RunUntil([v] { return v->speedKmh() > 22.f; }, 60 * 8));
   v->SetInput(-1.f, 0.f);
-  engine_->RunFrames(3);
+  engine->RunFrames(3);
   EXPECT_TRUE(lights->braking());
-  ASSERT_TRUE(engine_->RunUntil([v] { return v->speedKmh() < 1.f; }, 60 * 6));
+  ASSERT_TRUE(engine->RunUntil([v] { return v->speedKmh() < 1.f; }, 60 * 6));
   EXPECT_GT(SkidMarks::Get()->strips(), 4) << "hard braking left no marks";
   // Held back at a standstill: reverse, with the reverse lights on.
-  ASSERT_TRUE(engine_->RunUntil([v] { return v->speedKmh() < -2.f; }, 60 * 4));
+  ASSERT_TRUE(engine->RunUntil([v] { return v->speedKmh() < -2.f; }, 60 * 4));
   EXPECT_TRUE(lights->reversing());
   EXPECT_FALSE(lights->braking());
   ASSERT_NE(lights->reverseLight, nullptr);

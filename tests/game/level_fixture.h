@@ -2,10 +2,7 @@
 // --level N runs it, with a scratch data folder.
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -19,19 +16,17 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
 #include "platform/prefs/prefs.h"
-#include "tests/support/process_state.h"
+#include "tests/support/engine_fixture.h"
 
 // The level scene with the given --level (0..9) and --autoplay setting.
 class LevelSceneBase {
  protected:
   void Start(int level, bool autoplay) {
     testsupport::ResetProcessState();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "parkade-level-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    eng::Application::setPersistentDataPath(dir_);
+    dir_ = testsupport::MakeScratchDir("parkade-level");
+    ASSERT_FALSE(dir_.empty());
     eng::Application::setAssetsPath(std::string(PARKADE_SOURCE_DIR) + "/assets");
-    eng::PlayerPrefs::Open(dir_ + "/prefs.sqlite3");
+    testsupport::UseDataFolder(dir_);
     eng::Log::SetEcho(std::getenv("PARKADE_TEST_ECHO") != nullptr);
     app::Options o;
     o.headless = true;
@@ -46,11 +41,11 @@ class LevelSceneBase {
     app::RegisterLevelScene(5);
   }
   void Stop() {
+    if (engine) engine->UnloadEverything();
     engine.reset();
     eng::PlayerPrefs::Close();
     app::SetCurrent(app::Options{});
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    testsupport::RemoveScratchDir(dir_);
   }
   std::string dir_;
   std::unique_ptr<eng::Engine> engine;
