@@ -1,7 +1,9 @@
 // Whole windowed frames of the busiest level (drawing and swap included),
 // driven by the autopilot at 1280x720, at quality 0, 2 and 5. Needs a
-// display: run under xvfb-run (Mesa's software renderer). Reports the median
-// and 99th percentile frame time and the draw calls of the last frame.
+// display: run under xvfb-run (Mesa's software renderer). Reports the mean,
+// median and 99th percentile frame time, and for the last frame the items of
+// its draw list and the GL draw calls made for them, with repeated meshes
+// instanced or each drawn alone.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -23,12 +25,23 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/draw_list.h"
 #include "platform/render/window.h"
 
 namespace {
 
-constexpr int kBusiestLevel = 9;
+constexpr int kBusiestLevel = 8;  // "Rush Hour", as in bench_level
 constexpr int kFramesTimed = 240;
+
+// Triangles the last frame's passes submitted (the shadow map's included).
+size_t Triangles(const render::FrameDrawList& list) {
+  size_t n = 0;
+  for (const render::CameraPass& p : list.passes)
+    for (const auto* items : {&p.opaque, &p.transparent, &p.shadowCasters})
+      for (const render::DrawItem& it : *items) n += it.mesh->indices.size() / 3;
+  return n;
+}
 
 void BM_WindowLevelFrame(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
@@ -50,7 +63,8 @@ void BM_WindowLevelFrame(benchmark::State& state) {
   o.level = kBusiestLevel;
   app::SetCurrent(o);
   std::vector<double> frames;
-  int drawCalls = 0;
+  int drawCalls = 0, items = 0;
+  size_t triangles = 0;
   for (auto _ : state) {
     state.PauseTiming();
     app::ResetState();
@@ -58,6 +72,7 @@ void BM_WindowLevelFrame(benchmark::State& state) {
     eng::SceneManager::ResetState();
     eng::Resources::ResetState();
     eng::Application::setQualityLevel(int(state.range(0)));
+    render::RenderSettings::instancing = state.range(1) != 0;
     // A fixed virtual step keeps the drive the same from run to run; the
     // frames themselves are timed on the wall clock.
     auto engine = std::make_unique<eng::Engine>(eng::EngineOptions{false, 1.0 / 60.0, false});
@@ -83,22 +98,33 @@ void BM_WindowLevelFrame(benchmark::State& state) {
       frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     state.PauseTiming();
-    drawCalls = w->lastDrawList().drawCalls();
+    items = w->lastDrawList().drawCalls();
+    triangles = Triangles(w->lastDrawList());
+    drawCalls = w->lastDrawCalls();
     engine->UnloadEverything();
     engine.reset();
     state.ResumeTiming();
   }
   std::sort(frames.begin(), frames.end());
   if (!frames.empty()) {
+    double sum = 0;
+    for (double ms : frames) sum += ms;
+    state.counters["mean_ms"] = sum / double(frames.size());
     state.counters["median_ms"] = frames[frames.size() / 2];
     state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
+    state.counters["items"] = double(items);
     state.counters["draw_calls"] = double(drawCalls);
+    state.counters["triangles"] = double(triangles);
   }
+  render::RenderSettings::instancing = true;
   eng::PlayerPrefs::Close();
   app::SetCurrent(app::Options{});
   std::error_code ec;
   std::filesystem::remove_all(tmpl, ec);
 }
-BENCHMARK(BM_WindowLevelFrame)->Arg(0)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_WindowLevelFrame)
+    ->ArgNames({"quality", "instanced"})
+    ->ArgsProduct({{0, 2, 5}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

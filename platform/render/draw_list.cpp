@@ -56,6 +56,52 @@ struct Frustum {
 
 }  // namespace
 
+void BatchDraws(const std::vector<DrawItem>& items, Batching how, DrawBatches& out) {
+  out.order.clear();
+  out.runs.clear();
+  const uint32_t n = uint32_t(items.size());
+  if (how == Batching::Each || how == Batching::Neighbours) {
+    for (uint32_t i = 0; i < n; ++i) {
+      out.order.push_back(i);
+      const DrawItem& it = items[i];
+      if (how == Batching::Neighbours && !out.runs.empty()) {
+        const DrawItem& prev = items[i - 1];
+        if (prev.mesh == it.mesh && prev.material == it.material && prev.receiveShadows == it.receiveShadows) {
+          ++out.runs.back().count;
+          continue;
+        }
+      }
+      out.runs.push_back({i, 1});
+    }
+    return;
+  }
+  // Count each run's items, then place them: every run's items stay in the
+  // order they were listed.
+  out.runOf.clear();
+  out.itemRun.resize(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    const DrawItem& it = items[i];
+    const DrawBatches::Key key = how == Batching::Depth
+                                     ? DrawBatches::Key{it.mesh, nullptr, it.material && it.material->transparent}
+                                     : DrawBatches::Key{it.mesh, it.material, it.receiveShadows};
+    auto [at, fresh] = out.runOf.try_emplace(key, uint32_t(out.runs.size()));
+    if (fresh) out.runs.push_back({});
+    ++out.runs[at->second].count;
+    out.itemRun[i] = at->second;
+  }
+  uint32_t next = 0;
+  for (DrawRun& r : out.runs) {
+    r.first = next;
+    next += r.count;
+    r.count = 0;
+  }
+  out.order.resize(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    DrawRun& r = out.runs[out.itemRun[i]];
+    out.order[r.first + r.count++] = i;
+  }
+}
+
 void BuildFrameDrawList(FrameDrawList& out, int sw, int sh, const ui::DrawOptions& uiOpts) {
   out.Clear();
   out.screenWidth = sw;

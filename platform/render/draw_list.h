@@ -3,7 +3,9 @@
 // transparent ones back to front, plus the UI. Built headless too (tests
 // and benchmarks read it), so the windowed renderer only walks it.
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -64,6 +66,42 @@ struct FrameDrawList {
     ui::Layout layout;
   } scratch;
 };
+
+// Items one instanced draw can cover. `order` lists item indices with each
+// run's items together; a run is `count` entries of it from `first`.
+struct DrawRun {
+  uint32_t first = 0, count = 0;
+};
+enum class Batching {
+  Each,        // every item its own draw
+  Repeats,     // opaque: items of one mesh, material and shadow receipt join
+               // wherever they stand; runs come in the order of their first item
+  Neighbours,  // blended: only items side by side join, so the order stays
+  Depth,       // shadow map: items of one mesh join whatever their material
+               // (blended ones apart, which cast no shadow)
+};
+struct DrawBatches {
+  std::vector<uint32_t> order;
+  std::vector<DrawRun> runs;
+
+  // Kept between builds.
+  struct Key {
+    const void* mesh;
+    const void* material;
+    bool flag;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      size_t h = std::hash<const void*>()(k.mesh);
+      h ^= std::hash<const void*>()(k.material) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+      return h ^ size_t(k.flag);
+    }
+  };
+  std::unordered_map<Key, uint32_t, KeyHash> runOf;
+  std::vector<uint32_t> itemRun;
+};
+void BatchDraws(const std::vector<DrawItem>& items, Batching how, DrawBatches& out);
 
 // Fills the frame's draw list from the enabled cameras, renderers and canvases.
 void BuildFrameDrawList(FrameDrawList& out, int screenW, int screenH, const ui::DrawOptions& uiOpts = {});

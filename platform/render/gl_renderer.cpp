@@ -152,6 +152,13 @@ struct LineVertex {
   float r, g, b, a;
 };
 
+// What each instance of an instanced draw reads (attributes 4-7 and 8-10).
+struct Instance {
+  float model[16];
+  float normal[9];
+};
+constexpr GLuint kModelAttrib = 4, kNormalAttrib = 8;
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -171,6 +178,10 @@ struct GlRenderer::Impl {
   bool shadowReady = false;
   std::string info;
   int drawCalls = 0;
+  // Instances of the draws being made; one buffer, refilled per item list.
+  GLuint instanceVbo = 0;
+  std::vector<Instance> instances;
+  DrawBatches batches;
   int lastW = 0, lastH = 0;
 
   void CollectGarbage() {
@@ -258,7 +269,49 @@ struct GlRenderer::Impl {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+    // The instance's matrices advance once per instance; BindInstances points
+    // them into the instance buffer before each draw.
+    for (GLuint a = kModelAttrib; a < kNormalAttrib + 3; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
     m.gpuRevision = m.revision();
+  }
+
+  // Batches the items and fills the instance buffer in the batches' order.
+  void UploadInstances(const std::vector<DrawItem>& items, Batching how, bool normals) {
+    BatchDraws(items, RenderSettings::instancing ? how : Batching::Each, batches);
+    instances.resize(batches.order.size());
+    for (size_t k = 0; k < batches.order.size(); ++k) {
+      const eng::Mat4& model = items[batches.order[k]].model;
+      Instance& in = instances[k];
+      std::memcpy(in.model, glm::value_ptr(model), sizeof in.model);
+      if (normals) {
+        glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+        std::memcpy(in.normal, glm::value_ptr(nm), sizeof in.normal);
+      }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+  }
+
+  // Binds the mesh with the instance attributes starting at a run's first
+  // instance, and draws the run.
+  void DrawRun(const Mesh& mesh, const render::DrawRun& run) {
+    EnsureMesh(mesh);
+    glBindVertexArray(mesh.gpuVao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const size_t base = size_t(run.first) * sizeof(Instance);
+    for (GLuint c = 0; c < 4; ++c)
+      glVertexAttribPointer(kModelAttrib + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
+    for (GLuint c = 0; c < 3; ++c)
+      glVertexAttribPointer(kNormalAttrib + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(base + offsetof(Instance, normal) + c * 3 * sizeof(float)));
+    const GLsizei count = GLsizei(mesh.indices.size());
+    if (run.count == 1) glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    else glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, GLsizei(run.count));
+    ++drawCalls;
   }
 
   void EnsureSceneTarget(int w, int h, int samples) {
@@ -353,13 +406,12 @@ struct GlRenderer::Impl {
     glDisable(GL_CULL_FACE);
     glUseProgram(depth.id);
     glUniformMatrix4fv(depth["uLightViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    for (const DrawItem& it : pass.shadowCasters) {
+    const std::vector<DrawItem>& casters = pass.shadowCasters;
+    UploadInstances(casters, Batching::Depth, false);
+    for (const render::DrawRun& run : batches.runs) {
+      const DrawItem& it = casters[batches.order[run.first]];
       if (it.material && it.material->transparent) continue;
-      EnsureMesh(*it.mesh);
-      glBindVertexArray(it.mesh->gpuVao);
-      glUniformMatrix4fv(depth["uModel"], 1, GL_FALSE, glm::value_ptr(it.model));
-      glDrawElements(GL_TRIANGLES, GLsizei(it.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
-      ++drawCalls;
+      DrawRun(*it.mesh, run);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowReady = true;
@@ -397,7 +449,7 @@ struct GlRenderer::Impl {
     GLint viewProj, lightViewProj, lightDir, lightColor, skyAmbient, groundAmbient, eye, fogColor, fog, specular;
     GLint tex, shadowMap, pcf, shadowStrength, shadowTexel;
     GLint color, hasTex, flipY, uvScaleOffset, emission, unlit, metallic, roughness;
-    GLint shadowOn, model, normalMat;
+    GLint shadowOn;
   } lit{};
 
   void FindLitLocations() {
@@ -406,11 +458,14 @@ struct GlRenderer::Impl {
            p["uGroundAmbient"], p["uEye"], p["uFogColor"], p["uFog"], p["uSpecular"],
            p["uTex"], p["uShadowMap"], p["uPcf"], p["uShadowStrength"], p["uShadowTexel"],
            p["uColor"], p["uHasTex"], p["uFlipY"], p["uUVScaleOffset"], p["uEmission"], p["uUnlit"], p["uMetallic"],
-           p["uRoughness"], p["uShadowOn"], p["uModel"], p["uNormalMat"]};
+           p["uRoughness"], p["uShadowOn"]};
   }
 
-  void DrawItems(const std::vector<DrawItem>& items, const CameraPass& pass, bool shadowsOn, int pcf, float strength,
-                 bool highlights) {
+  // Draws the items with the lit program, repeated ones instanced as `how`
+  // allows.
+  void DrawItems(const std::vector<DrawItem>& items, Batching how, const CameraPass& pass, bool shadowsOn, int pcf,
+                 float strength, bool highlights) {
+    if (items.empty()) return;
     glUseProgram(mesh.id);
     eng::Mat4 vp = pass.projection * pass.view;
     glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
@@ -440,7 +495,9 @@ struct GlRenderer::Impl {
     glUniform2f(lit.shadowTexel, shadowSize ? 1.f / float(shadowSize) : 0.f, shadowSize ? 1.f / float(shadowSize) : 0.f);
     const Material* lastMat = nullptr;
     int lastShadowOn = -1;
-    for (const DrawItem& it : items) {
+    UploadInstances(items, how, true);
+    for (const render::DrawRun& run : batches.runs) {
+      const DrawItem& it = items[batches.order[run.first]];
       const Material& m = *it.material;
       if (&m != lastMat) {
         glUniform4f(lit.color, m.color.r, m.color.g, m.color.b, m.color.a);
@@ -470,13 +527,7 @@ struct GlRenderer::Impl {
         glUniform1i(lit.shadowOn, shadowOn);
         lastShadowOn = shadowOn;
       }
-      EnsureMesh(*it.mesh);
-      glBindVertexArray(it.mesh->gpuVao);
-      glUniformMatrix4fv(lit.model, 1, GL_FALSE, glm::value_ptr(it.model));
-      glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
-      glUniformMatrix3fv(lit.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
-      glDrawElements(GL_TRIANGLES, GLsizei(it.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
-      ++drawCalls;
+      DrawRun(*it.mesh, run);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
@@ -533,7 +584,7 @@ struct GlRenderer::Impl {
     }
     if (items.empty()) return;
     glDepthMask(GL_FALSE);
-    DrawItems(items, pass, false, 0, 0, false);
+    DrawItems(items, Batching::Neighbours, pass, false, 0, 0, false);
     glDepthMask(GL_TRUE);
   }
 
@@ -630,6 +681,7 @@ bool GlRenderer::Init(std::string& error) {
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+  glGenBuffers(1, &m_->instanceVbo);
   glGenVertexArrays(1, &m_->uiVao);
   glGenBuffers(1, &m_->uiVbo);
   glBindVertexArray(m_->uiVao);
@@ -739,12 +791,12 @@ void GlRenderer::DrawFrame(const FrameDrawList& list, int w, int h) {
     bool shadowsOn = wantShadows && m.shadowReady;
     int pcf = q.shadows == ShadowMode::Soft && light && light->shadows == LightShadows::Soft ? std::max(1, q.pcfRadius) : 0;
     float strength = light ? std::clamp(light->shadowStrength, 0.f, 1.f) : 0.f;
-    m.DrawItems(pass.opaque, pass, shadowsOn, pcf, strength, q.highlights);
+    m.DrawItems(pass.opaque, Batching::Repeats, pass, shadowsOn, pcf, strength, q.highlights);
     glEnable(GL_BLEND);
     if (!pass.toTexture && q.shadows == ShadowMode::Blob) m.DrawBlobShadows(pass);
     if (!pass.toTexture && cam.Sees(0)) m.DrawLines(pass);
     glDepthMask(GL_FALSE);
-    m.DrawItems(pass.transparent, pass, shadowsOn, pcf, strength, q.highlights);
+    m.DrawItems(pass.transparent, Batching::Neighbours, pass, shadowsOn, pcf, strength, q.highlights);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
   }

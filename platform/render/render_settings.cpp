@@ -14,6 +14,7 @@ eng::Color RenderSettings::ambientLight = eng::Color(0.38f, 0.40f, 0.45f, 1);
 eng::Color RenderSettings::groundColor = eng::Color(0.30f, 0.28f, 0.25f, 1);
 float RenderSettings::fogStart = 0, RenderSettings::fogEnd = 0, RenderSettings::fogMax = 1;
 GroundGrid RenderSettings::grid;
+bool RenderSettings::instancing = true;
 
 void RenderSettings::ResetState() {
   skyColor = eng::Color(0.38f, 0.62f, 0.92f, 1);

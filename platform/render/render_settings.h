@@ -26,6 +26,10 @@ class RenderSettings {
   // off when fogEnd <= fogStart. fogMax caps how much it hides.
   static float fogStart, fogEnd, fogMax;
   static GroundGrid grid;
+  // Repeated meshes with one material drawn in one instanced draw (off:
+  // one draw each, for comparing the two). A switch of the renderer's, not
+  // of a scene's looks: ResetState leaves it.
+  static bool instancing;
   static void ResetState();
 };
 

@@ -8,10 +8,11 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
+// Per instance: where the object stands, and how its normals turn.
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in mat3 aNormalMat;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-uniform mat3 uNormalMat;
 uniform vec4 uUVScaleOffset;
 out vec3 vNormal;
 out vec2 vUV;
@@ -19,9 +20,9 @@ out vec4 vLightPos;
 out vec4 vColor;
 out vec3 vWorld;
 void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
+  vec4 w = aModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
+  vNormal = aNormalMat * aNormal;
   vUV = aUV * uUVScaleOffset.xy + uUVScaleOffset.zw;
   vLightPos = uLightViewProj * w;
   vColor = aColor;
@@ -136,9 +137,9 @@ void main() {
 
 const char* const kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 4) in mat4 aModel;  // per instance
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uLightViewProj * aModel * vec4(aPos, 1.0); }
 )";
 
 const char* const kDepthFragment = R"(

@@ -39,14 +39,15 @@ class Spinner : public eng::Component {
   }
 };
 
-// Sweeps the fill amounts of the filled images.
+// Sweeps the fill amounts of the filled images, on the game clock (as the
+// car spins), so a time scale of 0 holds the whole picture still.
 class FillAnimator : public eng::Component {
  public:
   std::vector<ui::Image*> images;
   bool animate = true;
   void Update() override {
     if (!animate) return;
-    float t = float(std::fmod(eng::Time::unscaledTime() * 0.25 + 0.65, 1.0));
+    float t = float(std::fmod(eng::Time::time() * 0.25 + 0.65, 1.0));
     for (auto* i : images) i->setFillAmount(t);
   }
 };

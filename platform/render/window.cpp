@@ -134,6 +134,7 @@ class SdlWindow : public Window {
   }
   bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) override { return gl_->ReadPixels(rgba, w, h); }
   const FrameDrawList& lastDrawList() const override { return list_; }
+  int lastDrawCalls() const override { return gl_->lastDrawCalls(); }
   std::string glInfo() const override { return gl_->info(); }
 
   // Frame hooks (called by the system that holds the window).

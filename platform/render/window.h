@@ -35,6 +35,9 @@ class Window {
   // Reads the last drawn frame (RGBA rows from the top).
   virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) = 0;
   virtual const FrameDrawList& lastDrawList() const = 0;
+  // The GL draw calls of the last frame (an instanced draw counts once; the
+  // sky, lines and blob discs count too).
+  virtual int lastDrawCalls() const = 0;
   virtual std::string glInfo() const = 0;
 };
 

@@ -209,4 +209,50 @@ TEST(Meshes, PrimitivesAndCompoundsHaveConsistentGeometry) {
   EXPECT_NEAR(car->bounds().max.z, 2.f, 1e-3f);
 }
 
+// Items as a pass lists them: A/B meshes, materials m/n (n blended), and
+// whether they receive shadows. Each case is the runs a batching makes,
+// written as the item indices of each run.
+TEST(DrawBatches, RepeatsJoinWhereTheBatchingAllows) {
+  auto a = render::Mesh::Builtin("Box"), b = render::Mesh::Builtin("Cylinder");
+  auto m = render::Material::Create(eng::Color::White());
+  auto n = render::Material::Create(eng::Color(1, 1, 1, 0.5f));
+  n->transparent = true;
+  auto item = [](const std::shared_ptr<render::Mesh>& mesh, const std::shared_ptr<render::Material>& mat,
+                 bool receive = true) {
+    render::DrawItem it;
+    it.mesh = mesh.get();
+    it.material = mat.get();
+    it.receiveShadows = receive;
+    return it;
+  };
+  // 0 Am, 1 Bm, 2 Am, 3 Am (no shadows), 4 An, 5 An, 6 Am, 7 Bn
+  const std::vector<render::DrawItem> items{item(a, m), item(b, m), item(a, m),        item(a, m, false),
+                                            item(a, n), item(a, n), item(a, m),        item(b, n)};
+  using Runs = std::vector<std::vector<uint32_t>>;
+  struct Case {
+    render::Batching how;
+    Runs runs;
+  } cases[] = {
+      {render::Batching::Each, {{0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}}},
+      // In the order of each run's first item; a run keeps its items' order.
+      {render::Batching::Repeats, {{0, 2, 6}, {1}, {3}, {4, 5}, {7}}},
+      {render::Batching::Neighbours, {{0}, {1}, {2}, {3}, {4, 5}, {6}, {7}}},
+      // Shadow receipt and the material do not matter to the depth map;
+      // blended items stay apart from solid ones.
+      {render::Batching::Depth, {{0, 2, 3, 6}, {1}, {4, 5}, {7}}},
+  };
+  render::DrawBatches out;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.how));
+    render::BatchDraws(items, c.how, out);
+    Runs got;
+    for (const render::DrawRun& r : out.runs)
+      got.emplace_back(out.order.begin() + r.first, out.order.begin() + r.first + r.count);
+    EXPECT_EQ(got, c.runs);
+    EXPECT_EQ(out.order.size(), items.size());
+  }
+  render::BatchDraws({}, render::Batching::Repeats, out);
+  EXPECT_TRUE(out.runs.empty() && out.order.empty());
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The showcase scene in a real window (Xvfb in CI): screenshots show the
-// sky, a lit object and UI text, and a click on a button changes the picture.
+// sky, a lit object and UI text, a click on a button changes the picture,
+// and repeated meshes drawn instanced look as when each is drawn alone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "platform/engine/time.h"
 #include "platform/media/codec.h"
 #include "platform/render/components.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/showcase.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui.h"
@@ -122,6 +124,50 @@ TEST_F(WindowTest, QualityLevelsChangeTheFrame) {
     EXPECT_EQ(dl.quality.msaaSamples, render::QualityForLevel(q).msaaSamples);
     EXPECT_EQ(s.img.width, window_->width());
   }
+}
+
+TEST_F(WindowTest, InstancedRepeatsDrawFewerCallsAndTheSamePicture) {
+  // A fence of posts (one mesh, one material, shadows cast) and a row of
+  // glass panes (blended, side by side in the back-to-front order).
+  auto postMat = render::Material::Create(eng::Color(0.9f, 0.5f, 0.2f, 1));
+  auto paneMat = render::Material::Create(eng::Color(0.5f, 0.8f, 1.f, 0.35f));
+  paneMat->transparent = true;
+  auto post = render::Mesh::Builtin("Cylinder"), pane = render::Mesh::Builtin("Box");
+  for (int i = 0; i < 16; ++i) {
+    auto* go = eng::GameObject::Create("Post" + std::to_string(i));
+    go->transform()->setPosition({-6.f + float(i) * 0.8f, 0.6f, -5.5f + float(i % 3) * 0.4f});
+    go->transform()->setLocalScale({0.25f, 1.2f, 0.25f});
+    auto* r = go->AddComponent<render::MeshRenderer>();
+    r->mesh = post;
+    r->material = postMat;
+  }
+  for (int i = 0; i < 6; ++i) {
+    auto* go = eng::GameObject::Create("Pane" + std::to_string(i));
+    go->transform()->setPosition({1.f + float(i) * 0.7f, 1.f, -6.5f});
+    go->transform()->setLocalScale({0.6f, 1.6f, 0.05f});
+    auto* r = go->AddComponent<render::MeshRenderer>();
+    r->mesh = pane;
+    r->material = paneMat;
+  }
+  eng::Time::setTimeScale(0);  // the showcase's car stands still between the pictures
+  for (int q : {0, 2, 5}) {
+    eng::Application::setQualityLevel(q);
+    render::RenderSettings::instancing = false;
+    Shot each = Take("each_q" + std::to_string(q) + ".png");
+    const int eachCalls = window_->lastDrawCalls();
+    render::RenderSettings::instancing = true;
+    Shot instanced = Take("instanced_q" + std::to_string(q) + ".png");
+    const int instancedCalls = window_->lastDrawCalls();
+    // The main view and the mini-map each draw the posts once and the panes
+    // once (and at the shadow-mapped levels the posts' shadows once).
+    EXPECT_LE(instancedCalls, eachCalls - 2 * (15 + 5)) << "quality " << q;
+    ASSERT_TRUE(each.ok && instanced.ok);
+    ASSERT_EQ(each.img.rgba.size(), instanced.img.rgba.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < each.img.rgba.size(); ++i) differ += each.img.rgba[i] != instanced.img.rgba[i];
+    EXPECT_EQ(differ, 0u) << "quality " << q;
+  }
+  eng::Time::setTimeScale(1);
 }
 
 }  // namespace

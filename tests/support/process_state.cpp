@@ -66,6 +66,7 @@ void ResetProcessState(uint32_t seed) {
   car::Settings::ResetState();
   car::VehicleCamera::ResetState();
   render::RenderSettings::ResetState();
+  render::RenderSettings::instancing = true;
   render::ModelLibrary::ResetState();
   audio::ResetState();
   android::Device::ResetState();
