@@ -32,6 +32,7 @@
 #include "game/GameManager.h"
 #include "game/LevelAudio.h"
 #include "game/LevelHud.h"
+#include "game/LevelPreview.h"
 #include "game/LevelScore.h"
 #include "game/MissionStatment.h"
 #include "game/ObjectivesHandler.h"
@@ -303,7 +304,7 @@ Screens BuildScreens(const game::LevelLayout& level) {
   Label(card, "Title", "LEVEL " + std::to_string(level.number), 44, {0.5f, 1}, {700, 60}, {0, -30});
   ui::Text* statement = Label(card, "Statement", level.statement, 24, {0.5f, 1}, {680, 120}, {0, -100});
   statement->gameObject()->AddComponent<MissionStatment>();
-  Label(card, "TimeLimit", "Time limit  " + Timer::Format(level.time), 24, {0.5f, 1}, {680, 30}, {0, -250},
+  Label(card, "TimeLimit", "Time limit  " + game::Clock(level.time), 24, {0.5f, 1}, {680, 30}, {0, -250},
         ui::TextAnchor::MiddleCenter, Color(1.0f, 0.85f, 0.3f));
   MakeButton(s.mission, "StartButton", "START", {0.5f, 0.5f}, {260, 70}, {0, -30}, Flow(&GameManager::StartGame),
              Color(0.15f, 0.7f, 0.3f));

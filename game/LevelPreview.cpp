@@ -103,12 +103,6 @@ void Truck(const Plan& plan, eng::GameObject* parent, const Pose& pose, const st
        Color(0.85f, 0.2f, 0.15f));
 }
 
-std::string Clock(float seconds) {
-  const int s = int(std::floor(std::max(0.f, seconds)));
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%d:%02d", s / 60, s % 60);
-  return buf;
-}
 
 const PropTruck* FindTruck(const LevelLayout& level, const std::string& name) {
   for (auto& t : level.trucks)
@@ -117,6 +111,13 @@ const PropTruck* FindTruck(const LevelLayout& level, const std::string& name) {
 }
 
 }  // namespace
+
+std::string Clock(float seconds) {
+  const int s = int(std::floor(std::max(0.f, seconds)));
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%d:%02d", s / 60, s % 60);
+  return buf;
+}
 
 Pose TargetPlace(const LevelLayout& level, const ObjectiveData& o) {
   const TargetData& t = o.target;

@@ -27,6 +27,10 @@ eng::GameObject* BuildLevelPreview(eng::GameObject* parent, const LevelLayout& l
 // with what three stars take.
 std::vector<std::string> ObjectiveLines(const LevelLayout& level);
 
+// A time as the briefing writes it: whole minutes and two-digit seconds
+// ("1:00", "0:30").
+std::string Clock(float seconds);
+
 // Where a target is on the lot: its own pose, or inside the truck it sits in.
 Pose TargetPlace(const LevelLayout& level, const ObjectiveData& objective);
 

@@ -152,6 +152,9 @@ TEST_F(LevelSkillTest, BriefingShowsThePlanAndWhatTheLevelAsks) {
   auto* lines = plan->transform()->Find("Objectives")->gameObject()->GetComponent<ui::Text>();
   EXPECT_EQ(lines->text.substr(0, 22), "1. Park straight ahead");
   EXPECT_NE(lines->text.find("within 0:30"), std::string::npos);
+  // The card writes the limit the same way (the driving countdown keeps its own " : " form).
+  EXPECT_EQ(eng::GameObject::Find("LevelCanvas/MissionPanel/Card/TimeLimit")->GetComponent<ui::Text>()->text,
+            "Time limit  1:00");
   // Wide screens: the plan in a column at the card's left, inside the card.
   auto* card = eng::GameObject::Find("LevelCanvas/MissionPanel/Card")->GetComponent<ui::RectTransform>();
   auto* rt = plan->GetComponent<ui::RectTransform>();
