@@ -53,6 +53,7 @@ void AdComponentsLink::set_admobFail(bool v) { NativeAdPresenter::Current().set_
 bool AdComponentsLink::fbFail() { return NativeAdPresenter::Current().fbFail(); }
 void AdComponentsLink::showGif() { NativeAdPresenter::Current().showGif(); }
 eng::Routine AdComponentsLink::ReadyToNative() { return NativeAdPresenter::Current().ReadyToNative(); }
+bool AdComponentsLink::nativePresenterGone() { return NativeAdPresenter::Current().gone(); }
 
 void InstallAdComponents() {
   static AdComponentsLink link;

@@ -32,6 +32,7 @@ class AdComponentsLink : public adsdk::AdComponents, public mediation::HouseAdCo
   bool fbFail() override;
   void showGif() override;
   eng::Routine ReadyToNative() override;
+  bool nativePresenterGone() override;
 };
 
 // Installs one link for both directions (idempotent). The interfaces'

@@ -30,6 +30,8 @@ class NativeAdPresenter {
   virtual bool fbFail() const = 0;
   virtual void showGif() = 0;
   virtual eng::Routine ReadyToNative() = 0;
+  // No presenter is left to act for (native_ins is absent or destroyed).
+  virtual bool gone() const = 0;
 
   // The installed presenter (the null one until another is installed).
   static NativeAdPresenter& Current();
@@ -53,6 +55,7 @@ class NullNativeAdPresenter : public NativeAdPresenter {
   bool fbFail() const override { return true; }
   void showGif() override;
   eng::Routine ReadyToNative() override;
+  bool gone() const override { return false; }  // the null presenter stands in for one
 
  private:
   bool nativeStart_ = false;

@@ -212,6 +212,7 @@ class NativeAdTestPresenter : public NativeAdPresenter {
   bool fbFail() const override;
   void showGif() override;
   eng::Routine ReadyToNative() override;
+  bool gone() const override { return !NativeAdTest::native_ins; }
 };
 
 // Installs NativeAdTest as the native-ad presenter.

@@ -7,6 +7,7 @@
 #include "mediation/AdsUtils.h"
 #include "mediation/HouseAdComponents.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 
 using namespace mediation;
 
@@ -215,8 +216,15 @@ void AdsManagerMainMenu::HandleBigLoaded() {
 void AdsManagerMainMenu::HandleBigFailedToLoad(const admob::LoadError& e) {
   AdsGuard([&] {
     checkbigbanner = false;
-    // The native-ad presenter takes the slot over.
     HouseAdComponents& native = HouseAdComponents::Current();
+    if (native.nativePresenterGone()) {
+      // The screen that asked has closed (the player moved on before the
+      // load failed): there is no slot left to fill.
+      Debug("BigHandleFailedToReceiveAd event received with message: " + e.message);
+      eng::Log::Info("Big banner failed after its screen closed; nothing takes its slot");
+      return;
+    }
+    // The native-ad presenter takes the slot over.
     native.set_admobFail(true);
     if (native.fbFail())
       native.showGif();

@@ -29,6 +29,9 @@ class HouseAdComponents {
   virtual bool fbFail() = 0;
   virtual void showGif() = 0;
   virtual eng::Routine ReadyToNative() = 0;
+  // The native-ad component is there but no presenter is left (the screen
+  // that asked for the big banner has closed); false without the component.
+  virtual bool nativePresenterGone() = 0;
 
   static HouseAdComponents& Current();
   // Installs `c` (not owned; it outlives its use); null puts fresh null
@@ -47,6 +50,7 @@ class NullHouseAdComponents : public HouseAdComponents {
   bool fbFail() override { throw adsdk::ComponentMissing("NativeAdTest.native_ins"); }
   void showGif() override { throw adsdk::ComponentMissing("NativeAdTest.native_ins"); }
   eng::Routine ReadyToNative() override { throw adsdk::ComponentMissing("NativeAdTest.native_ins"); }
+  bool nativePresenterGone() override { return false; }
 
   bool native_Start = false;
   bool isLoadingScene = false;

@@ -358,6 +358,28 @@ TEST_F(NativeAdTestFixture, BigBannerFirstThenTheNativeAdWhenItFails) {
   EXPECT_EQ(Lines("Ads Not Initialized"), 0u);
 }
 
+// The player leaves the screen before its big banner fails (Next, Restart):
+// the failure finds no presenter and fills nothing, without an error.
+TEST_F(NativeAdTestFixture, ABigBannerFailingAfterItsScreenClosedFillsNothing) {
+  Configure(FillPolicy(1.0, 0.1, R"(, "admob": {"banner": {"fail_units": ["AdmobPanalBigBannerID"]}})"));
+  Manager();
+  Order(7, "admob,fb");
+  QuorvaneAds::AdmobBigBanner = QuorvaneAds::FBPauseFill = true;
+  Screen(NativeAdtype::Pause, Adplacementtype::Pause);
+  Forget();
+  Open();
+  ASSERT_EQ(Ledger("admob", "banner", "load_request", "AdmobPanalBigBannerID"), 1u);
+  eng::Destroy(panel->transform()->parent()->gameObject());
+  panel = nullptr;
+  Step();
+  ASSERT_TRUE(Until([] { return Ledger("admob", "banner", "fail") == 1; }, 120));
+  Seconds(3);
+  EXPECT_EQ(Lines("BigHandleFailedToReceiveAd event received with message: "), 1u);
+  EXPECT_EQ(Lines("Big banner failed after its screen closed"), 1u);
+  EXPECT_TRUE(NativeRequests().empty());
+  EXPECT_EQ(Lines("Ads Not Initialized"), 0u);
+}
+
 TEST_F(NativeAdTestFixture, SplashLengthenedAtLoadAndAtSuccess) {
   eng::SceneManager::Register(1, "Splash", [](eng::Scene&) {
     eng::BuildScope scope;
